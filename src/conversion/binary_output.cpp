@@ -1,0 +1,115 @@
+#include "conversion/binary_output.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "common/tool_exit.h"
+
+namespace zuravavere {
+
+namespace {
+constexpr std::size_t kFixedFieldSize = 80;
+}
+
+BinaryOutput::BinaryOutput(const std::string& path) : buffer_(kBufferSize) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        fatal_error("output file open error");
+    }
+}
+
+BinaryOutput::~BinaryOutput() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+void BinaryOutput::put_fixed80(std::string_view text) {
+    if (fill_ + kFixedFieldSize > kBufferSize) {
+        flush();
+    }
+    const std::size_t copied = text.size() < kFixedFieldSize ? text.size() : kFixedFieldSize;
+    std::memcpy(buffer_.data() + fill_, text.data(), copied);
+    std::memset(buffer_.data() + fill_ + copied, 0, kFixedFieldSize - copied);
+    fill_ += kFixedFieldSize;
+}
+
+void BinaryOutput::require_positionable() {
+    if (::lseek(fd_, 0, SEEK_CUR) < 0) {
+        fatal_error("output file write error");
+    }
+}
+
+void BinaryOutput::patch_words(std::int64_t offset, const std::uint32_t* words,
+                               std::size_t count) {
+    char bytes[64];
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < count && size + 4 <= sizeof bytes; ++i) {
+        std::uint32_t word = words[i];
+        if constexpr (std::endian::native == std::endian::big) {
+            word = (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) |
+                   (word << 24);
+        }
+        std::memcpy(bytes + size, &word, 4);
+        size += 4;
+    }
+    if (offset >= flushed_bytes_) {
+        std::memcpy(buffer_.data() + (offset - flushed_bytes_), bytes, size);
+        return;
+    }
+    // The fields straddle or precede the buffer: write the flushed part in place.
+    const auto on_disk = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(size), flushed_bytes_ - offset));
+    write_all(bytes, on_disk, offset);
+    std::memcpy(buffer_.data(), bytes + on_disk, size - on_disk);
+}
+
+void BinaryOutput::cut_back(std::int64_t offset) noexcept {
+    if (offset >= flushed_bytes_) {
+        fill_ = static_cast<std::size_t>(offset - flushed_bytes_);
+        return;
+    }
+    fill_ = 0;
+    if (::ftruncate(fd_, offset) == 0 && ::lseek(fd_, offset, SEEK_SET) >= 0) {
+        flushed_bytes_ = offset;
+    }
+}
+
+void BinaryOutput::write_all(const char* data, std::size_t size, std::int64_t offset) {
+    while (size > 0) {
+        const ssize_t written = offset < 0 ? ::write(fd_, data, size)
+                                           : ::pwrite(fd_, data, size, static_cast<off_t>(offset));
+        if (written <= 0) {
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            fatal_error("output file write error");
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+        if (offset >= 0) {
+            offset += written;
+        }
+    }
+}
+
+void BinaryOutput::flush() {
+    if (fill_ == 0) {
+        return;
+    }
+    const std::size_t size = fill_;
+    fill_ = 0;
+    write_all(buffer_.data(), size, -1);
+    flushed_bytes_ += static_cast<std::int64_t>(size);
+}
+
+bool BinaryOutput::close() {
+    flush();
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+}
+
+}  // namespace zuravavere

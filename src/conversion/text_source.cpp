@@ -1,0 +1,138 @@
+#include "conversion/text_source.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+#include "common/tool_exit.h"
+
+namespace zuravavere {
+
+namespace {
+constexpr char kEndOfInputByte = 0x1A;
+}
+
+TextSource::TextSource(int fd) : fd_(fd), buffer_(kReadSize) {
+    cursor_ = buffer_.data();
+    limit_ = buffer_.data();
+}
+
+bool TextSource::fill_more() {
+    if (exhausted_) {
+        return false;
+    }
+    const std::size_t kept = static_cast<std::size_t>(limit_ - cursor_);
+    const std::size_t consumed = static_cast<std::size_t>(cursor_ - buffer_.data());
+    if (consumed > 0) {
+        std::memmove(buffer_.data(), cursor_, kept);
+        buffer_file_offset_ += static_cast<std::int64_t>(consumed);
+    }
+    if (buffer_.size() - kept < kReadSize / 2) {
+        // Only a single token or line longer than the buffer gets here.
+        buffer_.resize(buffer_.size() * 2);
+    }
+    char* data = buffer_.data();
+    std::size_t filled = kept;
+    bool added = false;
+    while (!exhausted_ && filled < buffer_.size()) {
+        const ssize_t count = ::read(fd_, data + filled, buffer_.size() - filled);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fatal_error("input file read error");
+        }
+        if (count == 0) {
+            exhausted_ = true;
+            break;
+        }
+        const char* marker =
+            static_cast<const char*>(std::memchr(data + filled, kEndOfInputByte, count));
+        if (marker != nullptr) {
+            added = added || marker != data + filled;
+            filled = static_cast<std::size_t>(marker - data);
+            exhausted_ = true;
+            break;
+        }
+        filled += static_cast<std::size_t>(count);
+        added = true;
+        // A pipe hands out small pieces; one look-ahead's worth is enough to go on.
+        if (filled - kept >= static_cast<std::size_t>(kLookahead)) {
+            break;
+        }
+    }
+    cursor_ = data;
+    limit_ = data + filled;
+    return added;
+}
+
+int TextSource::peek() {
+    if (cursor_ == limit_ && !fill_more()) {
+        return -1;
+    }
+    return static_cast<unsigned char>(*cursor_);
+}
+
+void TextSource::skip_whitespace() {
+    for (;;) {
+        while (cursor_ < limit_ && is_whitespace(static_cast<unsigned char>(*cursor_))) {
+            if (*cursor_ == '\n') {
+                ++line_number_;
+            }
+            ++cursor_;
+        }
+        if (cursor_ < limit_ || !fill_more()) {
+            return;
+        }
+    }
+}
+
+bool TextSource::read_word(std::string& word) {
+    word.clear();
+    skip_whitespace();
+    for (int byte = peek(); byte >= 0 && !is_whitespace(static_cast<unsigned char>(byte));
+         byte = peek()) {
+        word.push_back(static_cast<char>(byte));
+        ++cursor_;
+    }
+    return !word.empty();
+}
+
+bool TextSource::read_line(std::string& line) {
+    line.clear();
+    if (peek() < 0) {
+        return false;
+    }
+    for (;;) {
+        const auto available = static_cast<std::size_t>(limit_ - cursor_);
+        const char* line_feed = static_cast<const char*>(std::memchr(cursor_, '\n', available));
+        if (line_feed != nullptr) {
+            line.append(cursor_, line_feed);
+            cursor_ = line_feed + 1;
+            ++line_number_;
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            line.push_back('\n');
+            return true;
+        }
+        line.append(cursor_, limit_);
+        cursor_ = limit_;
+        if (!fill_more()) {
+            return true;
+        }
+    }
+}
+
+std::string TextSource::preview_line(std::size_t max_bytes) {
+    if (limit_ - cursor_ < static_cast<std::ptrdiff_t>(max_bytes) && !exhausted_) {
+        fill_more();
+    }
+    std::string text;
+    for (const char* p = cursor_; p < limit_ && *p != '\n' && text.size() < max_bytes; ++p) {
+        text.push_back(*p);
+    }
+    return text;
+}
+
+}  // namespace zuravavere

@@ -1,0 +1,74 @@
+#include "front_end/command_line.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "common/tool_exit.h"
+#include "front_end/output_name.h"
+#include "front_end/usage.h"
+
+namespace zuravavere {
+
+namespace {
+
+constexpr const char* kOptionString = "v?hsarf:";
+
+void add_operand(RunSettings& settings, const char* argument) {
+    std::string name = argument;
+    clean_argument(name);
+    if (name.empty()) {
+        return;
+    }
+    std::string step_text;
+    if (settings.output_name.empty()) {
+        settings.output_name = derive_output_name(name, step_text);
+    }
+    settings.input_names.push_back(std::move(name));
+    settings.step_texts.push_back(std::move(step_text));
+}
+
+}  // namespace
+
+void clean_argument(std::string& text) {
+    const std::size_t start = text.find_first_not_of(" \"'");
+    if (start == std::string::npos) {
+        text.clear();
+        return;
+    }
+    const std::size_t stop = text.find_first_of("|\"'", start);
+    text = text.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+}
+
+RunSettings parse_command_line(int argc, char* argv[]) {
+    RunSettings settings;
+    // 0 rather than 1 makes glibc start afresh, reading POSIXLY_CORRECT again.
+    optind = 0;
+    int option;
+    while ((option = getopt(argc, argv, kOptionString)) != -1) {
+        switch (option) {
+            case '?':
+            case 'h':
+                throw ToolExit(usage_text(), ConsoleStream::standard_output, 0);
+            case 'v':
+                settings.debug_mode = true;
+                break;
+            case 's':
+                settings.swap_output = true;
+                break;
+            case 'f':
+                // Like "%f": a value that is not a number leaves the default.
+                std::sscanf(optarg, "%f", &settings.scale_factor);
+                settings.scale_given = true;
+                break;
+            default:
+                throw ToolExit(usage_text() + "riviro : unKnown option\n",
+                               ConsoleStream::standard_error, -1);
+        }
+    }
+    for (int i = optind; i < argc; ++i) {
+        add_operand(settings, argv[i]);
+    }
+    return settings;
+}
+
+}  // namespace zuravavere

@@ -1,0 +1,20 @@
+// Options and operands: fills RunSettings from the command line.
+#pragma once
+
+#include <string>
+
+#include "front_end/run_settings.h"
+
+namespace zuravavere {
+
+// Reads the options with getopt ("v?hsarf:", GNU operand permutation unless
+// POSIXLY_CORRECT is set), then stores every operand that cleans to a name.
+// -h, -? and getopt's own errors end the run with the usage text (status 0);
+// -a and -r end it with "unKnown option" (status -1).
+RunSettings parse_command_line(int argc, char* argv[]);
+
+// Drops leading spaces and quotes, then keeps what comes before the first
+// vertical bar or quote.
+void clean_argument(std::string& text);
+
+}  // namespace zuravavere

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdio>
+
+#include "front_end/run_settings.h"
+
+namespace zuravavere {
+
+// Converts every input in order into the one output file. Returns the exit
+// status: 0, or -1 when closing the output fails.
+int run_conversion(const RunSettings& settings, std::FILE* console);
+
+}  // namespace zuravavere

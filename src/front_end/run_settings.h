@@ -1,0 +1,21 @@
+// Settings of one run, filled from the command line before any file is opened.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zuravavere {
+
+struct RunSettings {
+    bool debug_mode = false;   // -v: trace lines while reading and writing
+    bool swap_output = false;  // -s
+    float scale_factor = 1.0f;  // -f VALUE
+    bool scale_given = false;
+    std::vector<std::string> input_names;  // cleaned operands, in command-line order
+    std::vector<std::string> step_texts;   // per input, the number found in its name
+    std::string output_name;               // from the first input
+
+    int input_count() const noexcept { return static_cast<int>(input_names.size()); }
+};
+
+}  // namespace zuravavere
