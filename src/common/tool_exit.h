@@ -11,7 +11,7 @@ namespace zuravavere {
 enum class ConsoleStream { standard_output, standard_error };
 
 class ToolExit : public std::exception {
-public:
+  public:
     ToolExit(std::string text, ConsoleStream stream, int status)
         : text_(std::move(text)), stream_(stream), status_(status) {}
 
@@ -21,7 +21,7 @@ public:
     int status() const noexcept { return status_; }
     const char* what() const noexcept override { return text_.c_str(); }
 
-private:
+  private:
     std::string text_;
     ConsoleStream stream_;
     int status_;

@@ -1,9 +1,9 @@
 #include "conversion/binary_output.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 
 #include "common/tool_exit.h"
 
@@ -42,15 +42,14 @@ void BinaryOutput::require_positionable() {
     }
 }
 
-void BinaryOutput::patch_words(std::int64_t offset, const std::uint32_t* words,
-                               std::size_t count) {
+void BinaryOutput::patch_words(std::int64_t offset, const std::uint32_t* words, std::size_t count) {
     char bytes[64];
     std::size_t size = 0;
     for (std::size_t i = 0; i < count && size + 4 <= sizeof bytes; ++i) {
         std::uint32_t word = words[i];
         if constexpr (std::endian::native == std::endian::big) {
-            word = (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) |
-                   (word << 24);
+            word =
+                (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) | (word << 24);
         }
         std::memcpy(bytes + size, &word, 4);
         size += 4;

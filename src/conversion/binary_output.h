@@ -13,7 +13,7 @@
 namespace zuravavere {
 
 class BinaryOutput {
-public:
+  public:
     static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
     // Creates or truncates the file; fatal "output file open error" on failure.
@@ -47,14 +47,14 @@ public:
     // Flushes and closes; false when closing fails.
     bool close();
 
-private:
+  private:
     void put_word(std::uint32_t word) {
         if (fill_ + 4 > kBufferSize) [[unlikely]] {
             flush();
         }
         if constexpr (std::endian::native == std::endian::big) {
-            word = (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) |
-                   (word << 24);
+            word =
+                (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) | (word << 24);
         }
         std::memcpy(buffer_.data() + fill_, &word, 4);
         fill_ += 4;

@@ -13,8 +13,11 @@ namespace zuravavere {
 namespace {
 
 // "%I64d バイト読みました" and "%I64d バイト書き込みました", in Shift-JIS.
-constexpr const char* kBytesReadLine = "%" PRId64 " \x83\x6F\x83\x43\x83\x67\x93\xC7\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n";
-constexpr const char* kBytesWrittenLine = "%" PRId64 " \x83\x6F\x83\x43\x83\x67\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n";
+constexpr const char* kBytesReadLine =
+    "%" PRId64 " \x83\x6F\x83\x43\x83\x67\x93\xC7\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n";
+constexpr const char* kBytesWrittenLine =
+    "%" PRId64
+    " \x83\x6F\x83\x43\x83\x67\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n";
 
 void check_label_count(const ParticleStep& step, const ParticleFile& output,
                        const std::string& input_name) {

@@ -56,8 +56,8 @@ std::string found_at_cursor(TextSource& input) {
     return describe_found(text, text.empty() && input.peek() < 0);
 }
 
-[[noreturn]] void expected_but_found(const ReadContext& context, std::int64_t line, std::string_view expected,
-                                     const std::string& found) {
+[[noreturn]] void expected_but_found(const ReadContext& context, std::int64_t line,
+                                     std::string_view expected, const std::string& found) {
     std::string what = "expected ";
     what.append(expected);
     what.append(", found ");
@@ -72,8 +72,7 @@ std::int32_t read_section_count(TextSource& input, const ReadContext& context,
     input.skip_whitespace();
     std::int32_t value = 0;
     if (read_integer(input, value, false) != IntegerStatus::ok) {
-        expected_but_found(context, input.line_number(), expected,
-                           found_at_cursor(input));
+        expected_but_found(context, input.line_number(), expected, found_at_cursor(input));
     }
     input.skip_whitespace();
     return value;
@@ -86,8 +85,7 @@ void debug_print(const ReadContext& context, const char* format, auto... values)
 }
 
 std::string count_text(std::int32_t expected, std::string_view what, std::int32_t found) {
-    return std::to_string(expected) + " " + std::string(what) + ", found " +
-           std::to_string(found);
+    return std::to_string(expected) + " " + std::string(what) + ", found " + std::to_string(found);
 }
 
 }  // namespace
@@ -182,8 +180,8 @@ namespace {
             continue;
         }
         const char* number_end = read_float(p, end, value);
-        const bool may_go_on = number_end == nullptr ? end - p < TextSource::kLookahead
-                                                     : number_end == end;
+        const bool may_go_on =
+            number_end == nullptr ? end - p < TextSource::kLookahead : number_end == end;
         if (may_go_on && !input.exhausted()) {
             input.fill_more();
             continue;
@@ -241,8 +239,7 @@ void consume_line_end(TextSource& input) {
                         "expected " + expected + ", found " + std::to_string(found));
         }
     }
-    expected_but_found(context, line, "a number on a point line",
-                       found_at_cursor(input));
+    expected_but_found(context, line, "a number on a point line", found_at_cursor(input));
 }
 
 // Reads one point line and writes its particle record. False when the input
@@ -342,8 +339,7 @@ void stream_step_points(TextSource& input, ParticleStep& step, BinaryOutput& out
         const std::int64_t count_line = input.line_number();
         std::int32_t path_points = 0;
         if (read_integer(input, path_points, false) != IntegerStatus::ok) {
-            expected_but_found(context, count_line, "a point count",
-                               found_at_cursor(input));
+            expected_but_found(context, count_line, "a point count", found_at_cursor(input));
         }
         if (has_tags) {
             input.skip_whitespace();

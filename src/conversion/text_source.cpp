@@ -1,8 +1,8 @@
 #include "conversion/text_source.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 #include "common/tool_exit.h"
 

@@ -13,7 +13,7 @@
 namespace zuravavere {
 
 class TextSource {
-public:
+  public:
     static constexpr std::size_t kReadSize = std::size_t{1} << 20;
     // Bytes the hot loop may look at past a token start without checking for
     // the buffer's end; longer tokens take the slow path through fill_more().
@@ -61,7 +61,7 @@ public:
     // Up to max_bytes of the current line from the cursor, without consuming them.
     std::string preview_line(std::size_t max_bytes);
 
-private:
+  private:
     int fd_;
     std::vector<char> buffer_;
     const char* cursor_;

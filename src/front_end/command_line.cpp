@@ -1,10 +1,11 @@
 #include "front_end/command_line.h"
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 #include "common/tool_exit.h"
 #include "front_end/output_name.h"
+#include "front_end/step_text.h"
 #include "front_end/usage.h"
 
 namespace zuravavere {
@@ -19,7 +20,7 @@ void add_operand(RunSettings& settings, const char* argument) {
     if (name.empty()) {
         return;
     }
-    std::string step_text;
+    std::string step_text = collect_step_text(name);
     if (settings.output_name.empty()) {
         settings.output_name = derive_output_name(name, step_text);
     }

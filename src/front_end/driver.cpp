@@ -1,8 +1,8 @@
 #include "front_end/driver.h"
 
 #include <fcntl.h>
-#include <optional>
 #include <unistd.h>
+#include <optional>
 
 #include "common/tool_exit.h"
 #include "conversion/convert_particle_file.h"
@@ -13,9 +13,8 @@ namespace zuravavere {
 namespace {
 
 class InputFile {
-public:
-    explicit InputFile(const std::string& path)
-        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+  public:
+    explicit InputFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
         if (fd_ < 0) {
             fatal_error("input file open error");
         }
@@ -25,7 +24,7 @@ public:
     InputFile& operator=(const InputFile&) = delete;
     int fd() const noexcept { return fd_; }
 
-private:
+  private:
     int fd_;
 };
 

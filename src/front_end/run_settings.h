@@ -7,8 +7,8 @@
 namespace zuravavere {
 
 struct RunSettings {
-    bool debug_mode = false;   // -v: trace lines while reading and writing
-    bool swap_output = false;  // -s
+    bool debug_mode = false;    // -v: trace lines while reading and writing
+    bool swap_output = false;   // -s
     float scale_factor = 1.0f;  // -f VALUE
     bool scale_given = false;
     std::vector<std::string> input_names;  // cleaned operands, in command-line order

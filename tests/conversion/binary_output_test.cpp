@@ -1,0 +1,94 @@
+#include "conversion/binary_output.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "support/test_files.h"
+
+namespace zuravavere {
+namespace {
+
+using testing::append_word;
+using testing::file_bytes;
+using testing::TemporaryPath;
+
+// Enough words that the first ones have left the buffer for the file.
+constexpr std::uint32_t kWordsPastOneBuffer = BinaryOutput::kBufferSize / 4 + 1000;
+
+TEST(BinaryOutput, FixedFieldsPadOrCut) {
+    TemporaryPath path;
+    BinaryOutput output(path.path());
+    output.put_fixed80("VIDUVOZADIV");
+    output.put_fixed80(std::string(90, 'n'));
+    output.put_int32(-2);
+    output.put_float32(1.0f);
+    EXPECT_EQ(output.position(), 168);
+    ASSERT_TRUE(output.close());
+
+    std::vector<unsigned char> expected(160, 0);
+    std::copy_n("VIDUVOZADIV", 11, expected.begin());
+    std::fill(expected.begin() + 80, expected.end(), 'n');
+    append_word(expected, 0xFFFFFFFEu);
+    append_word(expected, 0x3F800000u);
+    EXPECT_EQ(file_bytes(path.path()), expected);
+}
+
+// Block fields are patched in the buffer, on disk, or across the two.
+TEST(BinaryOutput, PatchesWordsWhereverTheyNowAre) {
+    for (const std::int64_t patched_word :
+         {std::int64_t{0}, std::int64_t{BinaryOutput::kBufferSize / 4 - 1},
+          std::int64_t{kWordsPastOneBuffer - 3}}) {
+        SCOPED_TRACE(patched_word);
+        TemporaryPath path;
+        std::vector<unsigned char> expected;
+        {
+            BinaryOutput output(path.path());
+            output.require_positionable();
+            for (std::uint32_t i = 0; i < kWordsPastOneBuffer; ++i) {
+                output.put_int32(static_cast<std::int32_t>(i));
+                append_word(expected, i);
+            }
+            const std::uint32_t fields[] = {0xAABBCCDDu, 7u, 0x01020304u};
+            const std::int64_t count =
+                std::min<std::int64_t>(3, kWordsPastOneBuffer - patched_word);
+            output.patch_words(patched_word * 4, fields, static_cast<std::size_t>(count));
+            for (std::int64_t k = 0; k < count; ++k) {
+                for (int b = 0; b < 4; ++b) {
+                    expected[static_cast<std::size_t>((patched_word + k) * 4 + b)] =
+                        static_cast<unsigned char>(fields[k] >> (8 * b));
+                }
+            }
+            ASSERT_TRUE(output.close());
+        }
+        EXPECT_TRUE(file_bytes(path.path()) == expected);
+    }
+}
+
+TEST(BinaryOutput, CutBackDropsBufferedAndFlushedBytes) {
+    for (const std::int64_t kept_words :
+         {std::int64_t{0}, std::int64_t{100}, std::int64_t{kWordsPastOneBuffer - 10}}) {
+        SCOPED_TRACE(kept_words);
+        TemporaryPath path;
+        std::vector<unsigned char> expected;
+        {
+            BinaryOutput output(path.path());
+            for (std::uint32_t i = 0; i < kWordsPastOneBuffer; ++i) {
+                output.put_int32(static_cast<std::int32_t>(i));
+                if (i < kept_words) {
+                    append_word(expected, i);
+                }
+            }
+            output.cut_back(kept_words * 4);
+            EXPECT_EQ(output.position(), kept_words * 4);
+            output.put_int32(-1);
+            append_word(expected, 0xFFFFFFFFu);
+            ASSERT_TRUE(output.close());
+        }
+        EXPECT_TRUE(file_bytes(path.path()) == expected);
+    }
+}
+
+}  // namespace
+}  // namespace zuravavere

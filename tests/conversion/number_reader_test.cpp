@@ -1,0 +1,189 @@
+#include "conversion/number_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace zuravavere {
+namespace {
+
+std::uint32_t bits_of(float value) {
+    return std::bit_cast<std::uint32_t>(value);
+}
+
+struct FloatCase {
+    const char* text;
+    std::size_t consumed;  // 0: not a number
+    float expected;
+};
+
+// Expected values are written as float literals or limits so that the
+// comparison is bit for bit against the compiler's own correctly rounded value.
+const FloatCase kFloatCases[] = {
+    {"1.5", 3, 1.5f},
+    {".5", 2, 0.5f},
+    {"5.", 2, 5.0f},
+    {"-.25", 4, -0.25f},
+    {"+3", 2, 3.0f},
+    {"-0", 2, -0.0f},
+    {"007", 3, 7.0f},
+    {"1e3", 3, 1000.0f},
+    {"1E-2", 4, 0.01f},
+    {"2.5e+1", 6, 25.0f},
+    {"1e", 2, 1.0f},  // exponent characters without digits are consumed
+    {"1E+", 3, 1.0f},
+    {"1e-x", 3, 1.0f},
+    {"1.0-2.0", 3, 1.0f},  // touching numbers: the sign starts the next one
+    {"1.0.5", 3, 1.0f},
+    {"0x1p3", 1, 0.0f},  // no hexadecimal form
+    {"1e5e3", 3, 100000.0f},
+    {"0.1", 3, 0.1f},
+    {"3.4028235e38", 12, std::numeric_limits<float>::max()},
+    {"3.4028236e38", 12, std::numeric_limits<float>::infinity()},
+    {"1e39", 4, std::numeric_limits<float>::infinity()},
+    {"-1e400", 6, -std::numeric_limits<float>::infinity()},
+    {"1e-50", 5, 0.0f},
+    {"-1e-400", 7, -0.0f},
+    {"1.4e-45", 7, std::numeric_limits<float>::denorm_min()},
+    {"7e-46", 5, 0.0f},  // below half the smallest subnormal rounds to zero
+    {"1.1754944e-38", 13, std::numeric_limits<float>::min()},
+    {"", 0, 0.0f},
+    {".", 0, 0.0f},
+    {"-", 0, 0.0f},
+    {"+.", 0, 0.0f},
+    {"e5", 0, 0.0f},
+    {"inf", 0, 0.0f},
+    {"-infinity", 0, 0.0f},
+    {"nan", 0, 0.0f},
+    {" 1", 0, 0.0f},  // the caller skips whitespace
+};
+
+TEST(ReadFloat, GrammarAndRoundingTable) {
+    for (const FloatCase& c : kFloatCases) {
+        SCOPED_TRACE(c.text);
+        const char* end = c.text + std::strlen(c.text);
+        float value = 12345.0f;
+        const char* stop = read_float(c.text, end, value);
+        if (c.consumed == 0) {
+            EXPECT_EQ(stop, nullptr);
+            continue;
+        }
+        ASSERT_NE(stop, nullptr);
+        EXPECT_EQ(static_cast<std::size_t>(stop - c.text), c.consumed);
+        EXPECT_EQ(bits_of(value), bits_of(c.expected));
+    }
+}
+
+TEST(ReadFloat, StopsAtTheGivenEndNotAtTheTerminator) {
+    const std::string text = "12345";
+    float value = 0.0f;
+    const char* stop = read_float(text.data(), text.data() + 2, value);
+    EXPECT_EQ(stop, text.data() + 2);
+    EXPECT_EQ(value, 12.0f);
+}
+
+// Texts that strtof reads with the same grammar must give the same bits.
+std::string random_decimal_text(std::mt19937_64& random) {
+    std::uniform_int_distribution<int> form(0, 5);
+    std::uniform_int_distribution<std::uint32_t> any_bits;
+    char text[96];
+    switch (form(random)) {
+        case 0: {  // every finite float, printed exactly enough to round-trip
+            float value;
+            do {
+                value = std::bit_cast<float>(any_bits(random));
+            } while (!std::isfinite(value));
+            std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+            break;
+        }
+        case 1: {  // halfway-prone: more digits than a float holds
+            const double value = std::ldexp(std::uniform_real_distribution<double>(1, 2)(random),
+                                            std::uniform_int_distribution<int>(-150, 128)(random));
+            std::snprintf(text, sizeof text, "%.17e", value);
+            break;
+        }
+        case 2: {  // the simulation's usual form
+            std::snprintf(text, sizeof text, "%.7e",
+                          std::uniform_real_distribution<double>(-1e4, 1e4)(random));
+            break;
+        }
+        case 3: {  // plain fixed notation
+            std::snprintf(text, sizeof text, "%.6f",
+                          std::uniform_real_distribution<double>(-1e6, 1e6)(random));
+            break;
+        }
+        default: {  // long digit strings with a random exponent
+            std::string digits;
+            const int count = std::uniform_int_distribution<int>(1, 40)(random);
+            for (int i = 0; i < count; ++i) {
+                digits.push_back(static_cast<char>('0' + random() % 10));
+            }
+            const int point = std::uniform_int_distribution<int>(0, count)(random);
+            digits.insert(static_cast<std::size_t>(point), ".");
+            std::snprintf(text, sizeof text, "%s%se%d", random() % 2 ? "-" : "", digits.c_str(),
+                          std::uniform_int_distribution<int>(-70, 50)(random));
+            break;
+        }
+    }
+    return text;
+}
+
+TEST(ReadFloat, MatchesStrtofBitForBitOnRandomTexts) {
+    std::mt19937_64 random(20261215);
+    for (int i = 0; i < 200000; ++i) {
+        const std::string text = random_decimal_text(random);
+        char* reference_end = nullptr;
+        const float reference = std::strtof(text.c_str(), &reference_end);
+        float value = 0.0f;
+        const char* stop = read_float(text.data(), text.data() + text.size(), value);
+        ASSERT_NE(stop, nullptr) << text;
+        ASSERT_EQ(stop, reference_end) << text;
+        ASSERT_EQ(bits_of(value), bits_of(reference)) << text;
+    }
+}
+
+struct IntegerCase {
+    const char* text;
+    IntegerStatus status;
+    std::int32_t expected;
+    std::size_t consumed;
+};
+
+TEST(ReadInt32, RangeAndGrammarTable) {
+    const IntegerCase cases[] = {
+        {"0", IntegerStatus::ok, 0, 1},
+        {"-0", IntegerStatus::ok, 0, 2},
+        {"+5", IntegerStatus::ok, 5, 2},
+        {"12abc", IntegerStatus::ok, 12, 2},
+        {"3.5", IntegerStatus::ok, 3, 1},
+        {"0002147483647", IntegerStatus::ok, 2147483647, 13},
+        {"-2147483648", IntegerStatus::ok, std::numeric_limits<std::int32_t>::min(), 11},
+        {"2147483648", IntegerStatus::out_of_range, 0, 0},
+        {"-2147483649", IntegerStatus::out_of_range, 0, 0},
+        {"99999999999999999999999", IntegerStatus::out_of_range, 0, 0},
+        {"", IntegerStatus::not_a_number, 0, 0},
+        {"-", IntegerStatus::not_a_number, 0, 0},
+        {"+x", IntegerStatus::not_a_number, 0, 0},
+        {"abc", IntegerStatus::not_a_number, 0, 0},
+    };
+    for (const IntegerCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::int32_t value = -77;
+        const IntegerResult result = read_int32(c.text, c.text + std::strlen(c.text), value);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(static_cast<std::size_t>(result.end - c.text), c.consumed);
+        if (c.status == IntegerStatus::ok) {
+            EXPECT_EQ(value, c.expected);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zuravavere
