@@ -1,6 +1,8 @@
 #include "conversion/number_reader.h"
 
+#include <bit>
 #include <charconv>
+#include <cstddef>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -10,15 +12,18 @@ namespace zuravavere {
 
 namespace {
 
+constexpr std::ptrdiff_t kMaxFastDigits = 19;  // always fits in 64 bits
+constexpr std::uint64_t kMaxExactMantissa = std::uint64_t{1} << 53;
+constexpr std::int64_t kMaxExactPower = 22;  // 10^22 is the largest exact double power of ten
+constexpr std::int64_t kExponentCap = 100000;
+constexpr std::uint64_t kBitsBelowFloat = (std::uint64_t{1} << 29) - 1;
+constexpr std::uint64_t kFloatMidpoint = std::uint64_t{1} << 28;
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 inline bool is_digit(char c) noexcept {
     return static_cast<unsigned char>(c - '0') < 10;
-}
-
-inline const char* skip_digits(const char* p, const char* end) noexcept {
-    while (p < end && is_digit(*p)) {
-        ++p;
-    }
-    return p;
 }
 
 // from_chars leaves the value unset for a text outside the float range; the
@@ -32,47 +37,89 @@ inline const char* skip_digits(const char* p, const char* end) noexcept {
     return negative ? -result : result;
 }
 
+// Correctly rounded for any text of the grammar; `first` may start with a sign.
+[[gnu::cold, gnu::noinline]] float slow_float(const char* first, const char* last) noexcept {
+    // from_chars takes a minus sign but not a plus sign.
+    if (*first == '+') {
+        ++first;
+    }
+    float value = 0.0f;
+    const auto [parsed_end, error] =
+        std::from_chars(first, last, value, std::chars_format::general);
+    (void)parsed_end;
+    if (error == std::errc::result_out_of_range) {
+        value = out_of_range_value(first, last);
+    }
+    return value;
+}
+
 }  // namespace
 
 const char* read_float(const char* text, const char* end, float& value) noexcept {
     const char* p = text;
-    const char* number_start = text;
+    bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) {
-        // from_chars takes a minus sign but not a plus sign.
-        if (*p == '+') {
-            ++number_start;
-        }
+        negative = *p == '-';
         ++p;
     }
-    const char* integer_end = skip_digits(p, end);
-    bool has_digits = integer_end != p;
-    p = integer_end;
-    if (p < end && *p == '.') {
-        const char* fraction_end = skip_digits(p + 1, end);
-        has_digits = has_digits || fraction_end != p + 1;
-        p = fraction_end;
+    const char* digits_start = p;
+    // Wraps silently past 19 digits; such numbers take the exact slow path.
+    std::uint64_t mantissa = 0;
+    while (p < end && is_digit(*p)) {
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        ++p;
     }
-    if (!has_digits) {
+    std::ptrdiff_t digit_count = p - digits_start;
+    std::int64_t exponent = 0;
+    if (p < end && *p == '.') {
+        const char* fraction_start = ++p;
+        while (p < end && is_digit(*p)) {
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+            ++p;
+        }
+        exponent = fraction_start - p;
+        digit_count += p - fraction_start;
+    }
+    if (digit_count == 0) {
         return nullptr;
     }
     const char* number_end = p;
     if (p < end && (*p == 'e' || *p == 'E')) {
-        const char* exponent = p + 1;
-        if (exponent < end && (*exponent == '+' || *exponent == '-')) {
-            ++exponent;
+        const char* q = p + 1;
+        bool negative_exponent = false;
+        if (q < end && (*q == '+' || *q == '-')) {
+            negative_exponent = *q == '-';
+            ++q;
         }
-        const char* exponent_end = skip_digits(exponent, end);
-        p = exponent_end;
-        if (exponent_end != exponent) {
-            number_end = exponent_end;
+        const char* exponent_digits = q;
+        std::int64_t written_exponent = 0;
+        while (q < end && is_digit(*q)) {
+            if (written_exponent < kExponentCap) {
+                written_exponent = written_exponent * 10 + (*q - '0');
+            }
+            ++q;
+        }
+        p = q;
+        if (q != exponent_digits) {
+            number_end = q;
+            exponent += negative_exponent ? -written_exponent : written_exponent;
         }
     }
-    const auto [parsed_end, error] =
-        std::from_chars(number_start, number_end, value, std::chars_format::general);
-    if (error == std::errc::result_out_of_range) [[unlikely]] {
-        value = out_of_range_value(number_start, number_end);
+
+    if (digit_count <= kMaxFastDigits && mantissa <= kMaxExactMantissa &&
+        exponent >= -kMaxExactPower && exponent <= kMaxExactPower) [[likely]] {
+        // Both operands are exact doubles, so the double is the correctly rounded
+        // value; rounding it to float is then exact unless it sits on a float
+        // rounding midpoint, where the first rounding may have moved it there.
+        double scaled = static_cast<double>(mantissa);
+        scaled = exponent < 0 ? scaled / kPowersOfTen[-exponent] : scaled * kPowersOfTen[exponent];
+        if ((std::bit_cast<std::uint64_t>(scaled) & kBitsBelowFloat) != kFloatMidpoint) [[likely]] {
+            const auto rounded = static_cast<float>(scaled);
+            value = negative ? -rounded : rounded;
+            return p;
+        }
     }
-    (void)parsed_end;
+    value = slow_float(text, number_end);
     return p;
 }
 

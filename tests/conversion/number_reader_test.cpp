@@ -91,7 +91,7 @@ TEST(ReadFloat, StopsAtTheGivenEndNotAtTheTerminator) {
 
 // Texts that strtof reads with the same grammar must give the same bits.
 std::string random_decimal_text(std::mt19937_64& random) {
-    std::uniform_int_distribution<int> form(0, 5);
+    std::uniform_int_distribution<int> form(0, 6);
     std::uniform_int_distribution<std::uint32_t> any_bits;
     char text[96];
     switch (form(random)) {
@@ -117,6 +117,17 @@ std::string random_decimal_text(std::mt19937_64& random) {
         case 3: {  // plain fixed notation
             std::snprintf(text, sizeof text, "%.6f",
                           std::uniform_real_distribution<double>(-1e6, 1e6)(random));
+            break;
+        }
+        case 4: {  // near the midpoint between two neighbouring floats, where
+                   // rounding twice (to double, then to float) could go wrong
+            const float below = std::uniform_real_distribution<float>(1e-20f, 1e20f)(random);
+            const double midpoint =
+                (static_cast<double>(below) +
+                 static_cast<double>(std::nextafter(below, std::numeric_limits<float>::max()))) /
+                2;
+            const int digits = std::uniform_int_distribution<int>(12, 18)(random);
+            std::snprintf(text, sizeof text, "%.*e", digits, midpoint);
             break;
         }
         default: {  // long digit strings with a random exponent
