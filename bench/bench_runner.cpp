@@ -1,0 +1,429 @@
+// Times the converter, as a whole process, against two references on the same
+// generated inputs: the formatted-read baseline and the read floor (cat). The
+// run fails when the converter's output differs from the baseline's.
+//   bench_runner [--runs N] [--only small|large]
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kConverterPath = ZURAVAVERE_CONVERTER;
+constexpr const char* kBaselinePath = ZURAVAVERE_BASELINE;
+constexpr const char* kGeneratorPath = ZURAVAVERE_GENERATOR;
+constexpr const char* kDataDir = ZURAVAVERE_BENCH_DATA;
+
+constexpr std::int64_t kVariables = 8;
+constexpr int kDefaultRuns = 5;
+// The baseline needs about 20 s a run on the large input; three runs keep
+// the whole benchmark within a few minutes.
+constexpr int kBaselineLargeRuns = 3;
+
+constexpr int kSpeedUpTarget = 5;
+constexpr int kRssTargetMiB = 16;
+constexpr int kScalingTarget = 11;
+
+// No digits in the names: the converter would take them as a step number.
+struct Input {
+    const char* name;
+    std::int64_t points;
+    bool baseline_runs_reduced;
+};
+constexpr Input kInputs[] = {{"small", 1'000'000, false}, {"large", 10'000'000, true}};
+
+// Set while a progress line waits for its end.
+bool progress_line_open = false;
+
+[[noreturn]] void fail(const std::string& message) {
+    if (progress_line_open) {
+        std::putchar('\n');
+    }
+    std::fflush(stdout);
+    std::fprintf(stderr, "bench_runner: %s\n", message.c_str());
+    std::exit(1);
+}
+
+std::string data_path(const std::string& file) {
+    return std::string(kDataDir) + "/" + file;
+}
+
+std::optional<std::int64_t> file_size(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+struct Sample {
+    double seconds;
+    double peak_rss_mib;
+};
+
+// Runs argv in the data folder (relative names keep digits of the folder's
+// path out of the step number) with standard output on /dev/null, and waits
+// for it.
+Sample run_process(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        fail(std::string("fork: ") + std::strerror(errno));
+    }
+    if (pid == 0) {
+        const int null_fd = ::open("/dev/null", O_WRONLY);
+        if (::chdir(kDataDir) != 0 || null_fd < 0 || ::dup2(null_fd, STDOUT_FILENO) < 0) {
+            ::_exit(126);
+        }
+        ::close(null_fd);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    while (::wait4(pid, &status, 0, &usage) < 0) {
+        if (errno != EINTR) {
+            fail(std::string("wait4: ") + std::strerror(errno));
+        }
+    }
+    const auto stop = std::chrono::steady_clock::now();
+
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::string command;
+        for (const std::string& arg : args) {
+            command += (command.empty() ? "" : " ") + arg;
+        }
+        const std::string how = WIFEXITED(status)
+                                    ? "exit status " + std::to_string(WEXITSTATUS(status))
+                                    : "signal " + std::to_string(WTERMSIG(status));
+        fail("`" + command + "` in " + kDataDir + " failed with " + how);
+    }
+    return {std::chrono::duration<double>(stop - start).count(),
+            static_cast<double>(usage.ru_maxrss) / 1024.0};  // ru_maxrss is in KiB
+}
+
+struct Summary {
+    std::string label;
+    int runs = 0;
+    double median = 0;
+    double min = 0;
+    double max = 0;
+    double peak_rss_mib = 0;  // largest over the timed runs
+};
+
+Summary summarise(const std::string& label, std::vector<Sample> samples) {
+    std::sort(samples.begin(), samples.end(),
+              [](const Sample& a, const Sample& b) { return a.seconds < b.seconds; });
+    const std::size_t n = samples.size();
+    Summary summary;
+    summary.label = label;
+    summary.runs = static_cast<int>(n);
+    summary.median = n % 2 == 1 ? samples[n / 2].seconds
+                                : (samples[n / 2 - 1].seconds + samples[n / 2].seconds) / 2;
+    summary.min = samples.front().seconds;
+    summary.max = samples.back().seconds;
+    for (const Sample& sample : samples) {
+        summary.peak_rss_mib = std::max(summary.peak_rss_mib, sample.peak_rss_mib);
+    }
+    return summary;
+}
+
+struct Program {
+    std::string label;
+    std::vector<std::string> args;
+    int runs;
+};
+
+struct Result {
+    const Input* input;
+    std::int64_t bytes;
+    Summary converter;
+    Summary baseline;
+    Summary read_floor;
+};
+
+void generate_if_missing(const Input& input) {
+    const std::string path = data_path(std::string(input.name) + ".ztp");
+    if (file_size(path)) {
+        return;
+    }
+    std::printf("generating %s: %lld points, %lld variables ... ", path.c_str(),
+                static_cast<long long>(input.points), static_cast<long long>(kVariables));
+    std::fflush(stdout);
+    progress_line_open = true;
+    const Sample sample =
+        run_process({kGeneratorPath, std::to_string(input.points), std::to_string(kVariables),
+                     std::string(input.name) + ".ztp"});
+    std::printf("%.1f s\n", sample.seconds);
+    progress_line_open = false;
+}
+
+// Reads up to size bytes, fewer only at the end of the file.
+std::size_t read_full(int fd, char* buffer, std::size_t size) {
+    std::size_t filled = 0;
+    while (filled < size) {
+        const ssize_t got = ::read(fd, buffer + filled, size - filled);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            fail(std::string("read error while comparing outputs: ") + std::strerror(errno));
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    return filled;
+}
+
+// The first difference between two files, or nothing when they are equal.
+std::optional<std::string> compare_files(const std::string& a_path, const std::string& b_path,
+                                         std::int64_t header_bytes, std::int64_t record_bytes) {
+    const int a = ::open(a_path.c_str(), O_RDONLY);
+    const int b = ::open(b_path.c_str(), O_RDONLY);
+    if (a < 0 || b < 0) {
+        fail("cannot open " + (a < 0 ? a_path : b_path) + ": " + std::strerror(errno));
+    }
+    static char a_buffer[1 << 16];
+    static char b_buffer[1 << 16];
+    std::int64_t offset = 0;
+    std::optional<std::string> difference;
+    for (;;) {
+        const std::size_t a_read = read_full(a, a_buffer, sizeof a_buffer);
+        const std::size_t b_read = read_full(b, b_buffer, sizeof b_buffer);
+        const std::size_t common = std::min(a_read, b_read);
+        const auto mismatch = std::mismatch(a_buffer, a_buffer + common, b_buffer);
+        if (mismatch.first != a_buffer + common) {
+            const std::int64_t at = offset + (mismatch.first - a_buffer);
+            difference = "first difference at byte " + std::to_string(at);
+            if (at >= header_bytes + 12) {
+                const std::int64_t record = (at - header_bytes - 12) / record_bytes + 1;
+                difference->append(" (particle record " + std::to_string(record) + ")");
+            }
+            break;
+        }
+        offset += static_cast<std::int64_t>(common);
+        if (a_read != b_read) {
+            difference = "one file ends at byte " + std::to_string(offset) + ", the other goes on";
+            break;
+        }
+        if (a_read == 0) {
+            break;
+        }
+    }
+    ::close(a);
+    ::close(b);
+    return difference;
+}
+
+void check_outputs(const Input& input) {
+    const std::string converter_output = data_path(std::string(input.name) + "_bin.ztp");
+    const std::string baseline_output = data_path(std::string(input.name) + "_baseline.ztp");
+    const std::int64_t header_bytes = 96 + 80 * kVariables;
+    const std::int64_t record_bytes = 16 + 4 * kVariables;
+    const std::int64_t expected = header_bytes + 12 + input.points * record_bytes;
+    const auto size = file_size(converter_output);
+    if (!size || *size != expected) {
+        fail(converter_output + ": expected " + std::to_string(expected) + " bytes, found " +
+             (size ? std::to_string(*size) : "no file"));
+    }
+    if (const auto difference =
+            compare_files(converter_output, baseline_output, header_bytes, record_bytes)) {
+        fail("the converter's output " + converter_output + " and the baseline's " +
+             baseline_output + " are not the same: " + *difference);
+    }
+    // Only the inputs are worth caching.
+    std::remove(converter_output.c_str());
+    std::remove(baseline_output.c_str());
+}
+
+Result measure(const Input& input, int runs) {
+    const std::string file = std::string(input.name) + ".ztp";
+    const std::string baseline_output = std::string(input.name) + "_baseline.ztp";
+    std::remove(data_path(std::string(input.name) + "_bin.ztp").c_str());
+    std::remove(data_path(baseline_output).c_str());
+
+    const int baseline_runs =
+        input.baseline_runs_reduced ? std::min(runs, kBaselineLargeRuns) : runs;
+    std::vector<Program> programs = {
+        {"converter", {kConverterPath, file}, runs},
+        {"baseline", {kBaselinePath, file, baseline_output}, baseline_runs},
+        {"read floor", {"cat", file}, runs},
+    };
+
+    const auto bytes = file_size(data_path(file));
+    if (!bytes) {
+        fail("missing input " + data_path(file));
+    }
+    Result result{&input, *bytes, {}, {}, {}};
+    std::printf("timing %s (%.1f MB): 1 warm-up and %d timed run%s each", file.c_str(),
+                static_cast<double>(result.bytes) / 1e6, runs, runs == 1 ? "" : "s");
+    if (baseline_runs != runs) {
+        std::printf(" (baseline: %d)", baseline_runs);
+    }
+    std::printf(" ...");
+    std::fflush(stdout);
+    progress_line_open = true;
+
+    // Rounds take each program in turn, so a slow spell of the machine hits all of them.
+    std::vector<std::vector<Sample>> samples(programs.size());
+    for (int round = -1; round < runs; ++round) {
+        for (std::size_t p = 0; p < programs.size(); ++p) {
+            if (round >= programs[p].runs) {
+                continue;
+            }
+            const Sample sample = run_process(programs[p].args);
+            if (round >= 0) {
+                samples[p].push_back(sample);
+            }
+        }
+    }
+    std::printf(" done\n");
+    progress_line_open = false;
+    check_outputs(input);
+
+    result.converter = summarise(programs[0].label, samples[0]);
+    result.baseline = summarise(programs[1].label, samples[1]);
+    result.read_floor = summarise(programs[2].label, samples[2]);
+    return result;
+}
+
+void print_row(const Result& result, const Summary& s) {
+    const double mb = static_cast<double>(result.bytes) / 1e6;
+    std::printf("%-6s %8.1f  %-10s %4d %9.3f %8.3f %8.3f %9.1f %10.2f %13.1f\n", result.input->name,
+                mb, s.label.c_str(), s.runs, s.median, s.min, s.max, mb / s.median,
+                static_cast<double>(result.input->points) / s.median / 1e6, s.peak_rss_mib);
+}
+
+void print_report(const std::vector<Result>& results) {
+    std::printf(
+        "\nWhole processes, %lld variables per point; times in seconds (median, min, max of the "
+        "timed runs);\n"
+        "MB = 10^6 bytes of input; peak RSS is the largest ru_maxrss of the timed runs.\n\n",
+        static_cast<long long>(kVariables));
+    std::printf("%-6s %8s  %-10s %4s %9s %8s %8s %9s %10s %13s\n", "input", "size MB", "program",
+                "runs", "median s", "min s", "max s", "MB/s", "Mpoints/s", "peak RSS MiB");
+    for (const Result& result : results) {
+        print_row(result, result.converter);
+        print_row(result, result.baseline);
+        print_row(result, result.read_floor);
+    }
+
+    for (const Result& result : results) {
+        if (result.baseline.runs < result.converter.runs) {
+            std::printf(
+                "The baseline has %d timed runs on %s: it takes %.0f s a run there, and no "
+                "target uses that time.\n",
+                result.baseline.runs, result.input->name, result.baseline.median);
+        }
+    }
+
+    std::printf("\nRatios (of medians)\n");
+    for (const Result& result : results) {
+        std::printf(
+            "  %-6s baseline/converter speed-up %6.2fx   converter/read-floor time %6.2fx\n",
+            result.input->name, result.baseline.median / result.converter.median,
+            result.converter.median / result.read_floor.median);
+    }
+    const Result* small = nullptr;
+    const Result* large = nullptr;
+    for (const Result& result : results) {
+        (result.input == &kInputs[0] ? small : large) = &result;
+    }
+    if (small != nullptr && large != nullptr) {
+        std::printf("  large/small converter time %6.2fx (input %.2fx larger)\n",
+                    large->converter.median / small->converter.median,
+                    static_cast<double>(large->bytes) / static_cast<double>(small->bytes));
+    }
+
+    std::printf("\nTargets\n");
+    char value[32];
+    auto target = [&value](const std::string& what, bool holds) {
+        std::printf("  %-46s %-10s %s\n", what.c_str(), value, holds ? "holds" : "MISSED");
+    };
+    if (small != nullptr) {
+        const double speed_up = small->baseline.median / small->converter.median;
+        std::snprintf(value, sizeof value, "%.2fx", speed_up);
+        target("converter >= " + std::to_string(kSpeedUpTarget) + "x faster than baseline on small",
+               speed_up >= kSpeedUpTarget);
+    }
+    for (const Result& result : results) {
+        const double rss = result.converter.peak_rss_mib;
+        std::snprintf(value, sizeof value, "%.1f MiB", rss);
+        target("converter peak RSS <= " + std::to_string(kRssTargetMiB) + " MiB on " +
+                   result.input->name,
+               rss <= kRssTargetMiB);
+    }
+    if (small != nullptr && large != nullptr) {
+        const double scaling = large->converter.median / small->converter.median;
+        std::snprintf(value, sizeof value, "%.2fx", scaling);
+        target("large time <= " + std::to_string(kScalingTarget) + "x small time",
+               scaling <= kScalingTarget);
+    }
+}
+
+[[noreturn]] void usage() {
+    std::fprintf(stderr, "usage: bench_runner [--runs N] [--only small|large]\n");
+    std::exit(2);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    int runs = kDefaultRuns;
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--runs" && i + 1 < argc) {
+            runs = std::atoi(argv[++i]);
+            if (runs < 1) {
+                usage();
+            }
+        } else if (arg == "--only" && i + 1 < argc) {
+            only = argv[++i];
+            if (only != "small" && only != "large") {
+                usage();
+            }
+        } else {
+            usage();
+        }
+    }
+
+    if (::mkdir(kDataDir, 0777) != 0 && errno != EEXIST) {
+        fail(std::string("cannot create ") + kDataDir + ": " + std::strerror(errno));
+    }
+    std::vector<const Input*> inputs;
+    for (const Input& input : kInputs) {
+        if (only.empty() || only == input.name) {
+            inputs.push_back(&input);
+        }
+    }
+    for (const Input* input : inputs) {
+        generate_if_missing(*input);
+    }
+    std::vector<Result> results;
+    for (const Input* input : inputs) {
+        results.push_back(measure(*input, runs));
+    }
+    print_report(results);
+    return 0;
+}
