@@ -125,12 +125,20 @@ bool TextSource::read_line(std::string& line) {
 }
 
 std::string TextSource::preview_line(std::size_t max_bytes) {
-    if (limit_ - cursor_ < static_cast<std::ptrdiff_t>(max_bytes) && !exhausted_) {
+    if (limit_ - cursor_ <= static_cast<std::ptrdiff_t>(max_bytes + 1) && !exhausted_) {
         fill_more();
     }
     std::string text;
-    for (const char* p = cursor_; p < limit_ && *p != '\n' && text.size() < max_bytes; ++p) {
+    const char* p = cursor_;
+    for (; p < limit_ && *p != '\n' && text.size() <= max_bytes; ++p) {
         text.push_back(*p);
+    }
+    // A CR LF pair is a line end, as in the lines read whole.
+    if (p < limit_ && *p == '\n' && !text.empty() && text.back() == '\r') {
+        text.pop_back();
+    }
+    if (text.size() > max_bytes) {
+        text.resize(max_bytes);
     }
     return text;
 }

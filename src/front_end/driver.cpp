@@ -33,24 +33,26 @@ class InputFile {
 int run_conversion(const RunSettings& settings, std::FILE* console) {
     std::fputs("---\n", console);
     std::optional<ParticleFile> output;
-    for (int i = 0; i < settings.input_count(); ++i) {
-        std::fprintf(console, "Input File:%s   --->  Output File:%s\n",
-                     settings.input_names[i].c_str(), settings.output_name.c_str());
-        InputFile input(settings.input_names[i]);
-        if (i == 0) {
-            output.emplace(settings.output_name);
-        }
-        TextSource source(input.fd());
-        try {
+    try {
+        for (int i = 0; i < settings.input_count(); ++i) {
+            std::fprintf(console, "Input File:%s   --->  Output File:%s\n",
+                         settings.input_names[i].c_str(), settings.output_name.c_str());
+            InputFile input(settings.input_names[i]);
+            if (i == 0) {
+                output.emplace(settings.output_name);
+            }
+            TextSource source(input.fd());
             convert_particle_file(source, *output, i, settings, console);
-        } catch (...) {
-            // Keep the blocks of the inputs before this one.
+        }
+    } catch (...) {
+        // Keep the blocks of the inputs before the one that failed.
+        if (output) {
             try {
                 output->binary.close();
             } catch (const ToolExit&) {
             }
-            throw;
         }
+        throw;
     }
     if (!output) {
         return 0;

@@ -1,0 +1,163 @@
+// What a run should leave behind: binary particle files built field by field,
+// and the console lines the tool prints.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run_tool.h"
+
+namespace zuravavere::end_to_end {
+
+// x, y, z, then one value per variable.
+using Point = std::vector<float>;
+
+class ParticleFileBytes {
+  public:
+    ParticleFileBytes& int32(std::int32_t value) { return word(static_cast<std::uint32_t>(value)); }
+    ParticleFileBytes& real(float value) { return word(std::bit_cast<std::uint32_t>(value)); }
+    // Little-endian, whatever the machine.
+    ParticleFileBytes& word(std::uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            bytes_.push_back(static_cast<std::uint8_t>(value >> shift));
+        }
+        return *this;
+    }
+    ParticleFileBytes& fixed80(std::string_view text) {
+        const std::string_view kept = text.substr(0, 80);
+        bytes_.insert(bytes_.end(), kept.begin(), kept.end());
+        bytes_.insert(bytes_.end(), 80 - kept.size(), 0);
+        return *this;
+    }
+
+    // Magic, format name, version 1.1 and the variable names.
+    ParticleFileBytes& header(const std::vector<std::string>& labels) {
+        word(0x00010203).fixed80("VIDUVOZADIV").int32(1).int32(1);
+        int32(static_cast<std::int32_t>(labels.size()));
+        for (const std::string& label : labels) {
+            fixed80(label);
+        }
+        return *this;
+    }
+
+    // Step number, step time, point count, then the points numbered from 1.
+    ParticleFileBytes& block(std::int32_t step, float time, const std::vector<Point>& points) {
+        int32(step).real(time);
+        return particles(points);
+    }
+    // For a step time given by its bits (not-a-number).
+    ParticleFileBytes& block_with_time_bits(std::int32_t step, std::uint32_t time_bits,
+                                            const std::vector<Point>& points) {
+        int32(step).word(time_bits);
+        return particles(points);
+    }
+
+    const Bytes& bytes() const noexcept { return bytes_; }
+
+  private:
+    ParticleFileBytes& particles(const std::vector<Point>& points) {
+        int32(static_cast<std::int32_t>(points.size()));
+        std::int32_t number = 1;
+        for (const Point& point : points) {
+            int32(number++);
+            for (const float value : point) {
+                real(value);
+            }
+        }
+        return *this;
+    }
+
+    Bytes bytes_;
+};
+
+inline const std::string kUsage =
+    "ZURAVAVERE V1.0 \n"
+    "usage : zuravavere OPT [IN-FILE [IN-FILE...]]\n\n"
+    "OPT:           -? or -h      this message\n"
+    "               -s            swap output\n"
+    "               -v            debug mode\n"
+    "               -f [rate]     scaling facter\n"
+    "\n";
+
+inline const std::string kNotParticleFile =
+    "This file may not be a ZOLTRACE Particle Path(*.ztp)\n";
+
+inline const std::string kNoTimeVariable =
+    "Error: input ASCII *.ztp does not have \"TIME\" values.\n";
+
+// The Shift-JIS message for a broken double-byte character in a name.
+inline const std::string kBrokenKanji =
+    "\x8A\xBF\x8E\x9A\x83\x52\x81\x5B\x83\x68\x82\xAA\x95\x73\x90\xB3\x82\xC5\x82\xA0\x82\xE9\n";
+
+inline std::string input_line(std::string_view input, std::string_view output) {
+    return "Input File:" + std::string(input) + "   --->  Output File:" + std::string(output) +
+           "\n";
+}
+
+// The separator and the time_step line; TIME as printf's "%f" shows it.
+inline std::string step_report(std::int32_t step, std::string_view time, std::int32_t count) {
+    return " ------------------------------------------------\n time_step " + std::to_string(step) +
+           "   TIME=" + std::string(time) + "  TOTAL_PTCL=" + std::to_string(count) + "\n";
+}
+
+// The two Shift-JIS lines: bytes read from the input, bytes in the output so far.
+inline std::string byte_counts(std::int64_t read, std::int64_t written) {
+    return std::to_string(read) +
+           " \x83\x6F\x83\x43\x83\x67\x93\xC7\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n" +
+           std::to_string(written) +
+           " \x83\x6F\x83\x43\x83\x67\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n";
+}
+
+// The debug lines of the written file header.
+inline std::string header_trace(const std::vector<std::string>& labels) {
+    std::string trace =
+        ".................\nZT_MAGIC: 66051\nPART: VIDUVOZADIV\nMAJOR_VERSION_BIN: 1\n"
+        "MINOR_VERSION: 1\nNLABEL: " +
+        std::to_string(labels.size()) + "\n";
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        trace += "LLVER[" + std::to_string(i) + "]: " + labels[i] + "\n";
+    }
+    return trace;
+}
+
+// The fixture used wherever any small valid input will do: version 1,
+// variables Time and u, paths of 2 and 1 points with times 0.5, 1.5 and 1.0.
+inline constexpr const char* kWorkedExample = "worked_example.ztp";
+
+inline const std::vector<Point>& worked_example_points() {
+    static const std::vector<Point> points = {
+        {0.0f, 0.0f, 0.0f, 0.5f, 10.0f},
+        {1.0f, 2.0f, 3.0f, 1.5f, 20.0f},
+        {-1.0f, 0.25f, 4.0f, 1.0f, 30.0f},
+    };
+    return points;
+}
+
+inline Bytes worked_example_output(std::int32_t step) {
+    return ParticleFileBytes()
+        .header({"time(ZTP)", "u"})
+        .block(step, 1.0f, worked_example_points())
+        .bytes();
+}
+
+// Bytes of the fixture file, for the read-bytes line.
+inline constexpr std::int64_t kWorkedExampleSize = 104;
+// Header of two names and a block of three 24-byte records.
+inline constexpr std::int64_t kWorkedExampleOutputSize = 340;
+
+// The reader's debug lines for the worked example, up to "writing...".
+inline const std::string kWorkedExampleReadingTrace =
+    "PART: VIDUVOZADIV\nMAJOR_VERSION_BIN: 1\nMINOR_VERSION: 0\nNLABEL: 2\n"
+    "LLVER[0]: time(ZTP)LLVER[1]: uTOTAL_PTCL: 3\nwriting...\n";
+
+// The console lines of one input holding the worked example, without -v.
+inline std::string worked_example_report(std::string_view input, std::string_view output,
+                                         std::int32_t step, std::int64_t written) {
+    return input_line(input, output) + step_report(step, "1.000000", 3) +
+           byte_counts(kWorkedExampleSize, written);
+}
+
+}  // namespace zuravavere::end_to_end

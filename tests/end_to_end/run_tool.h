@@ -1,0 +1,67 @@
+// Runs the built zuravavere executable in a temporary folder of its own and
+// captures everything it leaves behind: both console streams byte for byte,
+// the exit status the shell would see, and the files in the folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zuravavere::end_to_end {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes to_bytes(std::string_view text);
+
+// Separate pipes for the two console streams, or one pipe for both, which
+// shows the order in which their bytes reach a console.
+enum class Streams { separate, merged };
+
+struct ToolResult {
+    std::string standard_output;  // both streams when merged
+    std::string standard_error;
+    // As the shell sees it (-1 is 255); 256 + the signal number when the tool was killed.
+    int exit_status = -1;
+};
+
+// One temporary folder per test. The tool runs inside it with an empty
+// environment, no standard input and argv[0] "zuravavere". The folder is
+// removed afterwards, or kept and reported when the test has failed.
+class Sandbox {
+  public:
+    Sandbox();
+    ~Sandbox();
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+
+    const std::filesystem::path& folder() const noexcept { return folder_; }
+
+    // NAME is relative to the folder; missing directories are created.
+    void write_file(const std::string& name, std::string_view content);
+    // Copies a file of the fixtures folder under NAME.
+    void copy_fixture(const std::string& fixture, const std::string& name);
+    bool exists(const std::string& name) const;
+    // The file's bytes; a test failure (and no bytes) when it is missing.
+    Bytes read_file(const std::string& name) const;
+    // Every regular file below the folder, relative and sorted.
+    std::vector<std::string> files() const;
+
+    // ENVIRONMENT holds "NAME=value" entries; nothing else is passed on.
+    ToolResult run(const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment = {},
+                   Streams streams = Streams::separate);
+
+  private:
+    std::filesystem::path folder_;
+    std::string log_;  // every run of this test, shown when it fails
+};
+
+// Compares whole files; on a mismatch shows the sizes, the first differing
+// offset and a hex dump around it.
+::testing::AssertionResult same_bytes(const Bytes& expected, const Bytes& actual);
+
+}  // namespace zuravavere::end_to_end
