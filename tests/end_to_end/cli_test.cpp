@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "expectations.h"
 #include "expected_output.h"
 #include "run_tool.h"
 
@@ -14,7 +15,7 @@ using Arguments = std::vector<std::string>;
 
 // The console of a plain run of the worked example saved as ex_12.ztp.
 std::string plain_example_run() {
-    return "---\n" + worked_example_report("ex_12.ztp", "ex__bin.ztp", 12, 340);
+    return worked_example_console("ex_12.ztp", "ex__bin.ztp", 12);
 }
 
 TEST(HelpTest, UsageOnStandardOutputAndNothingConverted) {
@@ -27,15 +28,7 @@ TEST(HelpTest, UsageOnStandardOutputAndNothingConverted) {
     };
     for (const Arguments& arguments : cases) {
         SCOPED_TRACE(::testing::PrintToString(arguments));
-        Sandbox sandbox;
-        sandbox.copy_fixture(kWorkedExample, "ex_12.ztp");
-
-        const ToolResult result = sandbox.run(arguments);
-
-        EXPECT_EQ(result.standard_output, kUsage);
-        EXPECT_EQ(result.standard_error, "");
-        EXPECT_EQ(result.exit_status, 0);
-        EXPECT_EQ(sandbox.files(), (Arguments{"ex_12.ztp"}));
+        expect_nothing_written(arguments, {kUsage, "", 0});
     }
 }
 
@@ -53,15 +46,7 @@ TEST(HelpTest, OptionErrorsOfGetoptEndLikeHelp) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
-        Sandbox sandbox;
-        sandbox.copy_fixture(kWorkedExample, "ex_12.ztp");
-
-        const ToolResult result = sandbox.run(c.arguments);
-
-        EXPECT_EQ(result.standard_output, kUsage);
-        EXPECT_EQ(result.standard_error, c.diagnostic);
-        EXPECT_EQ(result.exit_status, 0);
-        EXPECT_EQ(sandbox.files(), (Arguments{"ex_12.ztp"}));
+        expect_nothing_written(c.arguments, {kUsage, c.diagnostic, 0});
     }
 }
 
@@ -74,15 +59,7 @@ TEST(HelpTest, LettersWithoutAnOptionAreFatal) {
     };
     for (const Arguments& arguments : cases) {
         SCOPED_TRACE(::testing::PrintToString(arguments));
-        Sandbox sandbox;
-        sandbox.copy_fixture(kWorkedExample, "ex_12.ztp");
-
-        const ToolResult result = sandbox.run(arguments);
-
-        EXPECT_EQ(result.standard_output, "");
-        EXPECT_EQ(result.standard_error, kUsage + "riviro : unKnown option\n");
-        EXPECT_EQ(result.exit_status, 255);
-        EXPECT_EQ(sandbox.files(), (Arguments{"ex_12.ztp"}));
+        expect_nothing_written(arguments, {"", kUsage + "riviro : unKnown option\n", 255});
     }
 }
 
@@ -93,16 +70,7 @@ TEST(OptionTest, SwapAndScaleLeaveTheConversionAlone) {
     };
     for (const Arguments& arguments : cases) {
         SCOPED_TRACE(::testing::PrintToString(arguments));
-        Sandbox sandbox;
-        sandbox.copy_fixture(kWorkedExample, "ex_12.ztp");
-
-        const ToolResult result = sandbox.run(arguments);
-
-        EXPECT_EQ(result.standard_output, plain_example_run());
-        EXPECT_EQ(result.standard_error, "");
-        EXPECT_EQ(result.exit_status, 0);
-        EXPECT_EQ(sandbox.files(), (Arguments{"ex_12.ztp", "ex__bin.ztp"}));
-        EXPECT_TRUE(same_bytes(worked_example_output(12), sandbox.read_file("ex__bin.ztp")));
+        expect_example_converted_alone(arguments, kExample12, plain_example_run());
     }
 }
 
@@ -113,11 +81,8 @@ TEST(OptionTest, ScaleTakesTheNextArgumentEvenAFileName) {
 
     const ToolResult result = sandbox.run({"-f", "ex_12.ztp", "run_7.ztp"});
 
-    EXPECT_EQ(result.standard_output,
-              "---\n" + worked_example_report("run_7.ztp", "run__bin.ztp", 7, 340));
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(sandbox.files(), (Arguments{"ex_12.ztp", "run_7.ztp", "run__bin.ztp"}));
-    EXPECT_TRUE(same_bytes(worked_example_output(7), sandbox.read_file("run__bin.ztp")));
+    expect_example_converted(sandbox, result, {"run_7.ztp", "run__bin.ztp", 7},
+                             worked_example_console("run_7.ztp", "run__bin.ztp", 7), {"ex_12.ztp"});
 }
 
 TEST(OptionTest, DebugModeWhereverTheOptionStands) {
@@ -133,17 +98,10 @@ TEST(OptionTest, DebugModeWhereverTheOptionStands) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments) +
                      ::testing::PrintToString(c.environment));
-        Sandbox sandbox;
-        sandbox.copy_fixture(kWorkedExample, "ex_12.ztp");
-
-        const ToolResult result = sandbox.run(c.arguments, c.environment);
-
-        EXPECT_EQ(result.standard_output,
-                  "---\n" + input_line("ex_12.ztp", "ex__bin.ztp") + kWorkedExampleReadingTrace +
-                      header_trace({"time(ZTP)", "u"}) + step_report(12, "1.000000", 3) +
-                      byte_counts(kWorkedExampleSize, 340));
-        EXPECT_EQ(result.exit_status, 0);
-        EXPECT_TRUE(same_bytes(worked_example_output(12), sandbox.read_file("ex__bin.ztp")));
+        expect_example_converted_alone(
+            c.arguments, kExample12,
+            "---\n" + worked_example_debug_report("ex_12.ztp", "ex__bin.ztp", 12, 340),
+            c.environment);
     }
 }
 
@@ -166,9 +124,8 @@ TEST(OptionTest, OptionAfterTheOptionsEndIsAnInput) {
         const ToolResult result = sandbox.run(c.arguments, c.environment);
 
         // No file is called -v: the run stops there, after the first block.
-        EXPECT_EQ(result.standard_output, plain_example_run() + input_line("-v", "ex__bin.ztp"));
-        EXPECT_EQ(result.standard_error, "riviro : input file open error\n");
-        EXPECT_EQ(result.exit_status, 255);
+        expect_console(result, {plain_example_run() + input_line("-v", "ex__bin.ztp"),
+                                "riviro : input file open error\n", 255});
         EXPECT_TRUE(same_bytes(worked_example_output(12), sandbox.read_file("ex__bin.ztp")));
     }
 }
@@ -186,20 +143,11 @@ TEST(OperandTest, NamesThatLookLikeOptions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
-        Sandbox sandbox;
-        sandbox.copy_fixture(kWorkedExample, c.input);
-
-        const ToolResult result = sandbox.run(c.arguments);
-
         const bool debug = c.arguments.front() == "-v";
-        EXPECT_EQ(result.standard_output,
-                  "---\n" + input_line(c.input, c.output) +
-                      (debug ? kWorkedExampleReadingTrace + header_trace({"time(ZTP)", "u"}) : "") +
-                      step_report(0, "1.000000", 3) + byte_counts(kWorkedExampleSize, 340));
-        EXPECT_EQ(result.standard_error, "");
-        EXPECT_EQ(result.exit_status, 0);
-        EXPECT_EQ(sandbox.files(), (Arguments{c.input, c.output}));
-        EXPECT_TRUE(same_bytes(worked_example_output(0), sandbox.read_file(c.output)));
+        const std::string console =
+            "---\n" + (debug ? worked_example_debug_report(c.input, c.output, 0, 340)
+                             : worked_example_report(c.input, c.output, 0, 340));
+        expect_example_converted_alone(c.arguments, {c.input, c.output, 0}, console);
     }
 }
 
@@ -223,17 +171,8 @@ TEST(OperandTest, QuotesBarsAndLeadingBlanksAreCleanedAway) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operand);
-        Sandbox sandbox;
-        sandbox.copy_fixture(kWorkedExample, c.input);
-
-        const ToolResult result = sandbox.run({c.operand});
-
-        EXPECT_EQ(result.standard_output,
-                  "---\n" + worked_example_report(c.input, c.output, c.step, 340));
-        EXPECT_EQ(result.standard_error, "");
-        EXPECT_EQ(result.exit_status, 0);
-        EXPECT_EQ(sandbox.files(), (Arguments{c.input, c.output}));
-        EXPECT_TRUE(same_bytes(worked_example_output(c.step), sandbox.read_file(c.output)));
+        expect_example_converted_alone({c.operand}, {c.input, c.output, c.step},
+                                       worked_example_console(c.input, c.output, c.step));
     }
 }
 
@@ -252,10 +191,7 @@ TEST(OperandTest, OperandsThatCleanToNothingAreSkipped) {
 
         const ToolResult result = sandbox.run(arguments);
 
-        EXPECT_EQ(result.standard_output, plain_example_run());
-        EXPECT_EQ(result.standard_error, "");
-        EXPECT_EQ(result.exit_status, 0);
-        EXPECT_TRUE(same_bytes(worked_example_output(12), sandbox.read_file("ex__bin.ztp")));
+        expect_example_converted(sandbox, result, kExample12, plain_example_run(), {"ex_13.ztp"});
     }
 }
 

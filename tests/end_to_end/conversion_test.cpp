@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "expectations.h"
 #include "expected_output.h"
 #include "run_tool.h"
 
@@ -31,23 +32,36 @@ const std::string kExampleText =
     "2\n0.0 0.0 0.0 0.5 10.0\n1.0 2.0 3.0 1.5 20.0\n"
     "1\n-1.0 0.25 4.0 1.0 30.0\n";
 
+// Writes TEXT as ex_12.ztp and checks that it converts exactly as the worked
+// example does; the read-bytes line counts the file's raw bytes.
+void expect_read_as_worked_example(const std::string& text) {
+    Sandbox sandbox;
+    sandbox.write_file("ex_12.ztp", text);
+
+    const ToolResult result = sandbox.run({"ex_12.ztp"});
+
+    expect_example_converted(sandbox, result, kExample12,
+                             "---\n" + input_line("ex_12.ztp", "ex__bin.ztp") +
+                                 step_report(12, "1.000000", 3) +
+                                 byte_counts(static_cast<std::int64_t>(text.size()), 340));
+}
+
 TEST(WorkedExampleTest, OneInputGivesHeaderAndOneBlock) {
     Sandbox sandbox;
     sandbox.copy_fixture(kWorkedExample, "ex_12.ztp");
 
     const ToolResult result = sandbox.run({"ex_12.ztp"});
 
-    EXPECT_EQ(
-        result.standard_output,
-        "---\n"
-        "Input File:ex_12.ztp   --->  Output File:ex__bin.ztp\n"
-        " ------------------------------------------------\n"
-        " time_step 12   TIME=1.000000  TOTAL_PTCL=3\n"
-        "104 \x83\x6F\x83\x43\x83\x67\x93\xC7\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n"
-        "340 \x83\x6F\x83\x43\x83\x67\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n");
-    EXPECT_EQ(result.standard_error, "");
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(sandbox.files(), (std::vector<std::string>{"ex_12.ztp", "ex__bin.ztp"}));
+    expect_console(
+        result,
+        {"---\n"
+         "Input File:ex_12.ztp   --->  Output File:ex__bin.ztp\n"
+         " ------------------------------------------------\n"
+         " time_step 12   TIME=1.000000  TOTAL_PTCL=3\n"
+         "104 \x83\x6F\x83\x43\x83\x67\x93\xC7\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n"
+         "340 \x83\x6F\x83\x43\x83\x67\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n",
+         "", 0});
+    EXPECT_EQ(sandbox.files(), (Names{"ex_12.ztp", "ex__bin.ztp"}));
 
     // Spelled out field by field rather than through header() and block().
     ParticleFileBytes file;
@@ -75,107 +89,138 @@ TEST(WorkedExampleTest, DebugModeTracesReadingAndWriting) {
     const ToolResult result = sandbox.run({"-v", "ex_12.ztp"});
 
     // The name lines carry no line end, so they run into the next line.
-    EXPECT_EQ(
-        result.standard_output,
-        "---\n"
-        "Input File:ex_12.ztp   --->  Output File:ex__bin.ztp\n"
-        "PART: VIDUVOZADIV\n"
-        "MAJOR_VERSION_BIN: 1\n"
-        "MINOR_VERSION: 0\n"
-        "NLABEL: 2\n"
-        "LLVER[0]: time(ZTP)LLVER[1]: uTOTAL_PTCL: 3\n"
-        "writing...\n"
-        ".................\n"
-        "ZT_MAGIC: 66051\n"
-        "PART: VIDUVOZADIV\n"
-        "MAJOR_VERSION_BIN: 1\n"
-        "MINOR_VERSION: 1\n"
-        "NLABEL: 2\n"
-        "LLVER[0]: time(ZTP)\n"
-        "LLVER[1]: u\n"
-        " ------------------------------------------------\n"
-        " time_step 12   TIME=1.000000  TOTAL_PTCL=3\n"
-        "104 \x83\x6F\x83\x43\x83\x67\x93\xC7\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n"
-        "340 \x83\x6F\x83\x43\x83\x67\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n");
-    EXPECT_EQ(result.standard_error, "");
-    EXPECT_EQ(result.exit_status, 0);
+    expect_console(
+        result,
+        {"---\n"
+         "Input File:ex_12.ztp   --->  Output File:ex__bin.ztp\n"
+         "PART: VIDUVOZADIV\n"
+         "MAJOR_VERSION_BIN: 1\n"
+         "MINOR_VERSION: 0\n"
+         "NLABEL: 2\n"
+         "LLVER[0]: time(ZTP)LLVER[1]: uTOTAL_PTCL: 3\n"
+         "writing...\n"
+         ".................\n"
+         "ZT_MAGIC: 66051\n"
+         "PART: VIDUVOZADIV\n"
+         "MAJOR_VERSION_BIN: 1\n"
+         "MINOR_VERSION: 1\n"
+         "NLABEL: 2\n"
+         "LLVER[0]: time(ZTP)\n"
+         "LLVER[1]: u\n"
+         " ------------------------------------------------\n"
+         " time_step 12   TIME=1.000000  TOTAL_PTCL=3\n"
+         "104 \x83\x6F\x83\x43\x83\x67\x93\xC7\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n"
+         "340 \x83\x6F\x83\x43\x83\x67\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n",
+         "", 0});
     EXPECT_TRUE(same_bytes(worked_example_output(12), sandbox.read_file("ex__bin.ztp")));
 }
 
-// Inputs of one, two and one points with one variable each.
-const char kStep100[] = "VIDUVOZADIV 1 0\nvariables\n1\ntime\n1\n1.0 2.0 3.0 4.0\n";
-const char kStep200[] =
-    "VIDUVOZADIV 1 0\nvariables\n1\ntime\n2\n5.0 6.0 7.0 2.0\n8.0 9.0 10.0 4.0\n";
-const char kStepMinus5[] = "VIDUVOZADIV 1 0\nvariables\n1\ntime\n1\n11.0 12.0 13.0 5.0\n";
+// An input of one variable, time, and what a run reads from it.
+struct SmallInput {
+    std::string text;
+    std::vector<Point> points;
+    float time;             // the mean of the point times
+    const char* time_text;  // the same as "%f" shows it
+};
+
+// Inputs of one, two and one points.
+const SmallInput kStep100 = {"VIDUVOZADIV 1 0\nvariables\n1\ntime\n1\n1.0 2.0 3.0 4.0\n",
+                             {{1.0f, 2.0f, 3.0f, 4.0f}},
+                             4.0f,
+                             "4.000000"};
+const SmallInput kStep200 = {
+    "VIDUVOZADIV 1 0\nvariables\n1\ntime\n2\n5.0 6.0 7.0 2.0\n8.0 9.0 10.0 4.0\n",
+    {{5.0f, 6.0f, 7.0f, 2.0f}, {8.0f, 9.0f, 10.0f, 4.0f}},
+    3.0f,
+    "3.000000"};
+const SmallInput kStepMinus5 = {"VIDUVOZADIV 1 0\nvariables\n1\ntime\n1\n11.0 12.0 13.0 5.0\n",
+                                {{11.0f, 12.0f, 13.0f, 5.0f}},
+                                5.0f,
+                                "5.000000"};
+
+// One input of a series: the name it is saved and given under, what it
+// holds, the step its name gives and the size of the output after its block.
+struct SeriesInput {
+    std::string name;
+    const SmallInput& input;
+    std::int32_t step;
+    std::int64_t written;
+};
+
+// Saves the inputs under their names and converts them in that order.
+ToolResult run_series(Sandbox& sandbox, const std::vector<SeriesInput>& series) {
+    std::vector<std::string> arguments;
+    for (const SeriesInput& one : series) {
+        sandbox.write_file(one.name, one.input.text);
+        arguments.push_back(one.name);
+    }
+    return sandbox.run(arguments);
+}
+
+// The console of that run, which writes into OUTPUT.
+std::string series_console(const std::vector<SeriesInput>& series, const std::string& output) {
+    std::string console = "---\n";
+    for (const SeriesInput& one : series) {
+        console += input_line(one.name, output) +
+                   step_report(one.step, one.input.time_text,
+                               static_cast<std::int32_t>(one.input.points.size())) +
+                   byte_counts(static_cast<std::int64_t>(one.input.text.size()), one.written);
+    }
+    return console;
+}
+
+// The output of that run: the header of the one variable and a block per input.
+Bytes series_output(const std::vector<SeriesInput>& series) {
+    ParticleFileBytes file;
+    file.header({"time(ZTP)"});
+    for (const SeriesInput& one : series) {
+        file.block(one.step, one.input.time, one.input.points);
+    }
+    return file.bytes();
+}
 
 TEST(SeriesTest, OneBlockPerInputInCommandLineOrder) {
-    Sandbox sandbox;
-    sandbox.write_file("run_0100.ztp", kStep100);
-    sandbox.write_file("run_0200.ztp", kStep200);
-    sandbox.write_file("run-0005.ztp", kStepMinus5);
-
-    const ToolResult result = sandbox.run({"run_0100.ztp", "run_0200.ztp", "run-0005.ztp"});
-
     // Header 96 + 80; blocks 12 + 20 per point.
-    EXPECT_EQ(result.standard_output,
-              "---\n" + input_line("run_0100.ztp", "run__bin.ztp") +
-                  step_report(100, "4.000000", 1) + byte_counts(sizeof kStep100 - 1, 208) +
-                  input_line("run_0200.ztp", "run__bin.ztp") + step_report(200, "3.000000", 2) +
-                  byte_counts(sizeof kStep200 - 1, 260) +
-                  input_line("run-0005.ztp", "run__bin.ztp") + step_report(-5, "5.000000", 1) +
-                  byte_counts(sizeof kStepMinus5 - 1, 292));
-    EXPECT_EQ(result.standard_error, "");
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(sandbox.files(), (std::vector<std::string>{"run-0005.ztp", "run_0100.ztp",
-                                                         "run_0200.ztp", "run__bin.ztp"}));
-    const Bytes expected =
-        ParticleFileBytes()
-            .header({"time(ZTP)"})
-            .block(100, 4.0f, {{1.0f, 2.0f, 3.0f, 4.0f}})
-            .block(200, 3.0f, {{5.0f, 6.0f, 7.0f, 2.0f}, {8.0f, 9.0f, 10.0f, 4.0f}})
-            .block(-5, 5.0f, {{11.0f, 12.0f, 13.0f, 5.0f}})
-            .bytes();
-    EXPECT_TRUE(same_bytes(expected, sandbox.read_file("run__bin.ztp")));
+    const std::vector<SeriesInput> series = {
+        {"run_0100.ztp", kStep100, 100, 208},
+        {"run_0200.ztp", kStep200, 200, 260},
+        {"run-0005.ztp", kStepMinus5, -5, 292},
+    };
+    Sandbox sandbox;
+
+    const ToolResult result = run_series(sandbox, series);
+
+    expect_console(result, {series_console(series, "run__bin.ztp"), "", 0});
+    EXPECT_EQ(sandbox.files(),
+              (Names{"run-0005.ztp", "run_0100.ztp", "run_0200.ztp", "run__bin.ztp"}));
+    EXPECT_TRUE(same_bytes(series_output(series), sandbox.read_file("run__bin.ztp")));
 }
 
 TEST(SeriesTest, NoSortingByStepNumber) {
+    const std::vector<SeriesInput> series = {
+        {"run_0200.ztp", kStep200, 200, 228},
+        {"run_0100.ztp", kStep100, 100, 260},
+    };
     Sandbox sandbox;
-    sandbox.write_file("run_0200.ztp", kStep200);
-    sandbox.write_file("run_0100.ztp", kStep100);
 
-    const ToolResult result = sandbox.run({"run_0200.ztp", "run_0100.ztp"});
+    const ToolResult result = run_series(sandbox, series);
 
-    EXPECT_EQ(result.exit_status, 0);
-    const Bytes expected =
-        ParticleFileBytes()
-            .header({"time(ZTP)"})
-            .block(200, 3.0f, {{5.0f, 6.0f, 7.0f, 2.0f}, {8.0f, 9.0f, 10.0f, 4.0f}})
-            .block(100, 4.0f, {{1.0f, 2.0f, 3.0f, 4.0f}})
-            .bytes();
-    EXPECT_TRUE(same_bytes(expected, sandbox.read_file("run__bin.ztp")));
+    expect_console(result, {series_console(series, "run__bin.ztp"), "", 0});
+    EXPECT_TRUE(same_bytes(series_output(series), sandbox.read_file("run__bin.ztp")));
 }
 
 TEST(SeriesTest, OutputLandsBesideTheFirstInputAndKeepsItsName) {
+    const std::vector<SeriesInput> series = {
+        {"dir/p-0005.ztp", kStepMinus5, -5, 208},
+        {"run_0100.ztp", kStep100, 100, 240},
+    };
     Sandbox sandbox;
-    sandbox.write_file("dir/p-0005.ztp", kStepMinus5);
-    sandbox.write_file("run_0100.ztp", kStep100);
 
-    const ToolResult result = sandbox.run({"dir/p-0005.ztp", "run_0100.ztp"});
+    const ToolResult result = run_series(sandbox, series);
 
-    EXPECT_EQ(result.standard_output,
-              "---\n" + input_line("dir/p-0005.ztp", "dir/p_bin.ztp") +
-                  step_report(-5, "5.000000", 1) + byte_counts(sizeof kStepMinus5 - 1, 208) +
-                  input_line("run_0100.ztp", "dir/p_bin.ztp") + step_report(100, "4.000000", 1) +
-                  byte_counts(sizeof kStep100 - 1, 240));
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(sandbox.files(),
-              (std::vector<std::string>{"dir/p-0005.ztp", "dir/p_bin.ztp", "run_0100.ztp"}));
-    const Bytes expected = ParticleFileBytes()
-                               .header({"time(ZTP)"})
-                               .block(-5, 5.0f, {{11.0f, 12.0f, 13.0f, 5.0f}})
-                               .block(100, 4.0f, {{1.0f, 2.0f, 3.0f, 4.0f}})
-                               .bytes();
-    EXPECT_TRUE(same_bytes(expected, sandbox.read_file("dir/p_bin.ztp")));
+    expect_console(result, {series_console(series, "dir/p_bin.ztp"), "", 0});
+    EXPECT_EQ(sandbox.files(), (Names{"dir/p-0005.ztp", "dir/p_bin.ztp", "run_0100.ztp"}));
+    EXPECT_TRUE(same_bytes(series_output(series), sandbox.read_file("dir/p_bin.ztp")));
 }
 
 TEST(SeriesTest, DebugModeTracesTheHeaderOnlyForTheFirstInput) {
@@ -185,27 +230,19 @@ TEST(SeriesTest, DebugModeTracesTheHeaderOnlyForTheFirstInput) {
 
     const ToolResult result = sandbox.run({"-v", "ex_12.ztp", "ex_13.ztp"});
 
-    EXPECT_EQ(result.standard_output,
-              "---\n" + input_line("ex_12.ztp", "ex__bin.ztp") + kWorkedExampleReadingTrace +
-                  header_trace({"time(ZTP)", "u"}) + step_report(12, "1.000000", 3) +
-                  byte_counts(kWorkedExampleSize, 340) + input_line("ex_13.ztp", "ex__bin.ztp") +
-                  kWorkedExampleReadingTrace + step_report(13, "1.000000", 3) +
-                  byte_counts(kWorkedExampleSize, 424));
-    EXPECT_EQ(result.exit_status, 0);
-    const Bytes expected = ParticleFileBytes()
-                               .header({"time(ZTP)", "u"})
-                               .block(12, 1.0f, worked_example_points())
-                               .block(13, 1.0f, worked_example_points())
-                               .bytes();
-    EXPECT_TRUE(same_bytes(expected, sandbox.read_file("ex__bin.ztp")));
+    expect_console(result,
+                   {"---\n" + worked_example_debug_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
+                        input_line("ex_13.ztp", "ex__bin.ztp") + kWorkedExampleReadingTrace +
+                        step_report(13, "1.000000", 3) + byte_counts(kWorkedExampleSize, 424),
+                    "", 0});
+    EXPECT_TRUE(same_bytes(worked_example_output({12, 13}), sandbox.read_file("ex__bin.ztp")));
 }
 
 TEST(SeriesTest, NoFixedLimitOnTheNumberOfInputs) {
     Sandbox sandbox;
     std::vector<std::string> arguments;
     std::string console = "---\n";
-    ParticleFileBytes expected;
-    expected.header({"time(ZTP)", "u"});
+    std::vector<std::int32_t> steps;
     std::int64_t written = 256;
     for (int step = 1; step <= 300; ++step) {
         const std::string name = "s_" + std::to_string(step) + ".ztp";
@@ -213,30 +250,17 @@ TEST(SeriesTest, NoFixedLimitOnTheNumberOfInputs) {
         arguments.push_back(name);
         written += 84;
         console += worked_example_report(name, "s__bin.ztp", step, written);
-        expected.block(step, 1.0f, worked_example_points());
+        steps.push_back(step);
     }
 
     const ToolResult result = sandbox.run(arguments);
 
-    EXPECT_EQ(result.standard_output, console);
-    EXPECT_EQ(result.standard_error, "");
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_TRUE(same_bytes(expected.bytes(), sandbox.read_file("s__bin.ztp")));
+    expect_console(result, {console, "", 0});
+    EXPECT_TRUE(same_bytes(worked_example_output(steps), sandbox.read_file("s__bin.ztp")));
 }
 
 TEST(TextInputTest, CrlfLineEndsReadLikeLf) {
-    Sandbox sandbox;
-    const std::string text = with_crlf(kExampleText);
-    sandbox.write_file("ex_12.ztp", text);
-
-    const ToolResult result = sandbox.run({"ex_12.ztp"});
-
-    // The read-bytes line counts the file's raw bytes.
-    EXPECT_EQ(result.standard_output, "---\n" + input_line("ex_12.ztp", "ex__bin.ztp") +
-                                          step_report(12, "1.000000", 3) +
-                                          byte_counts(static_cast<std::int64_t>(text.size()), 340));
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_TRUE(same_bytes(worked_example_output(12), sandbox.read_file("ex__bin.ztp")));
+    expect_read_as_worked_example(with_crlf(kExampleText));
 }
 
 TEST(TextInputTest, ByteOneAEndsTheInput) {
@@ -275,12 +299,11 @@ TEST(TextInputTest, ByteOneAEndsTheInput) {
         const auto count = static_cast<std::int32_t>(c.points.size());
         const Bytes expected =
             ParticleFileBytes().header({"time(ZTP)", "u"}).block(12, c.time, c.points).bytes();
-        EXPECT_EQ(result.standard_output,
-                  "---\n" + input_line("ex_12.ztp", "ex__bin.ztp") +
-                      step_report(12, c.time_text, count) +
-                      byte_counts(static_cast<std::int64_t>(c.text.find('\x1A')),
-                                  static_cast<std::int64_t>(expected.size())));
-        EXPECT_EQ(result.exit_status, 0);
+        expect_console(result, {"---\n" + input_line("ex_12.ztp", "ex__bin.ztp") +
+                                    step_report(12, c.time_text, count) +
+                                    byte_counts(static_cast<std::int64_t>(c.text.find('\x1A')),
+                                                static_cast<std::int64_t>(expected.size())),
+                                "", 0});
         EXPECT_TRUE(same_bytes(expected, sandbox.read_file("ex__bin.ztp")));
     }
 }
@@ -298,21 +321,20 @@ TEST(TextInputTest, VersionTwoTagsShowInDebugModeOnly) {
 
     const ToolResult result = sandbox.run({"-v", "tagged_12.ztp"});
 
-    EXPECT_EQ(result.standard_output, "---\n" + input_line("tagged_12.ztp", "tagged__bin.ztp") +
-                                          "PART: VIDUVOZADIV\n"
-                                          "MAJOR_VERSION_BIN: 2\n"
-                                          "MINOR_VERSION: 3\n"
-                                          "NTAG: 2\n"
-                                          "LTAG[0]: injector A\n"
-                                          "LTAG[1]:   nozzle\rB\n"
-                                          "NLABEL: 2\n"
-                                          "LLVER[0]: particle time(ZTP)LLVER[1]: uTOTAL_PTCL: 3\n"
-                                          "writing...\n" +
-                                          header_trace({"particle time(ZTP)", "u"}) +
-                                          step_report(12, "1.000000", 3) +
-                                          byte_counts(static_cast<std::int64_t>(text.size()), 340));
-    EXPECT_EQ(result.standard_error, "");
-    EXPECT_EQ(result.exit_status, 0);
+    expect_console(result,
+                   {"---\n" + input_line("tagged_12.ztp", "tagged__bin.ztp") +
+                        "PART: VIDUVOZADIV\n"
+                        "MAJOR_VERSION_BIN: 2\n"
+                        "MINOR_VERSION: 3\n"
+                        "NTAG: 2\n"
+                        "LTAG[0]: injector A\n"
+                        "LTAG[1]:   nozzle\rB\n"
+                        "NLABEL: 2\n"
+                        "LLVER[0]: particle time(ZTP)LLVER[1]: uTOTAL_PTCL: 3\n"
+                        "writing...\n" +
+                        header_trace({"particle time(ZTP)", "u"}) + step_report(12, "1.000000", 3) +
+                        byte_counts(static_cast<std::int64_t>(text.size()), 340),
+                    "", 0});
     // Written as version 1.1, with no trace of the tags.
     const Bytes expected = ParticleFileBytes()
                                .header({"particle time(ZTP)", "u"})
@@ -332,11 +354,11 @@ TEST(TextInputTest, NamesAreNormalisedAndTheLastTimeNameIsTheTime) {
 
     const ToolResult result = sandbox.run({"names_1.ztp"});
 
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.standard_output,
-              "---\n" + input_line("names_1.ztp", "names__bin.ztp") +
-                  step_report(1, "3.000000", 2) +
-                  byte_counts(static_cast<std::int64_t>(text.size()), 96 + 320 + 12 + 2 * 32));
+    expect_console(
+        result,
+        {"---\n" + input_line("names_1.ztp", "names__bin.ztp") + step_report(1, "3.000000", 2) +
+             byte_counts(static_cast<std::int64_t>(text.size()), 96 + 320 + 12 + 2 * 32),
+         "", 0});
     const Bytes expected =
         ParticleFileBytes()
             .header({"time(ZTP)", "particle time(ZTP)", "\tv\t", "residence_time(ZTP)"})
@@ -359,10 +381,10 @@ TEST(TextInputTest, NumberForms) {
 
     const ToolResult result = sandbox.run({"num_1.ztp"});
 
-    EXPECT_EQ(result.standard_output,
-              "---\n" + input_line("num_1.ztp", "num__bin.ztp") + step_report(1, "2.562500", 4) +
-                  byte_counts(static_cast<std::int64_t>(text.size()), 256 + 12 + 4 * 24));
-    EXPECT_EQ(result.exit_status, 0);
+    expect_console(
+        result, {"---\n" + input_line("num_1.ztp", "num__bin.ztp") + step_report(1, "2.562500", 4) +
+                     byte_counts(static_cast<std::int64_t>(text.size()), 256 + 12 + 4 * 24),
+                 "", 0});
     const Bytes expected = ParticleFileBytes()
                                .header({"time(ZTP)", "u"})
                                .block(1, 2.5625f,
@@ -443,10 +465,10 @@ TEST(TextInputTest, FileWithoutPointsHasNotANumberTime) {
 
         const ToolResult result = sandbox.run({"np_3.ztp"});
 
-        EXPECT_EQ(result.standard_output,
-                  "---\n" + input_line("np_3.ztp", "np__bin.ztp") + step_report(3, "-nan", 0) +
-                      byte_counts(static_cast<std::int64_t>(text.size()), 188));
-        EXPECT_EQ(result.exit_status, 0);
+        expect_console(
+            result, {"---\n" + input_line("np_3.ztp", "np__bin.ztp") + step_report(3, "-nan", 0) +
+                         byte_counts(static_cast<std::int64_t>(text.size()), 188),
+                     "", 0});
         // 0/0 in single precision: the default not-a-number, 00 00 C0 FF.
         const Bytes expected = ParticleFileBytes()
                                    .header({"time(ZTP)"})
@@ -457,20 +479,10 @@ TEST(TextInputTest, FileWithoutPointsHasNotANumberTime) {
 }
 
 TEST(TextInputTest, BlankLinesAmongPathsAreSkipped) {
-    Sandbox sandbox;
-    const std::string text =
+    expect_read_as_worked_example(
         "VIDUVOZADIV 1 0\nvariables\n2\nTime\nu\n"
         "\n \t \n2\n\v\f\r\n0.0 0.0 0.0 0.5 10.0\n   \n1.0 2.0 3.0 1.5 20.0\n"
-        "\n1\n\n-1.0 0.25 4.0 1.0 30.0\n\t\n\n";
-    sandbox.write_file("ex_12.ztp", text);
-
-    const ToolResult result = sandbox.run({"ex_12.ztp"});
-
-    EXPECT_EQ(result.standard_output, "---\n" + input_line("ex_12.ztp", "ex__bin.ztp") +
-                                          step_report(12, "1.000000", 3) +
-                                          byte_counts(static_cast<std::int64_t>(text.size()), 340));
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_TRUE(same_bytes(worked_example_output(12), sandbox.read_file("ex__bin.ztp")));
+        "\n1\n\n-1.0 0.25 4.0 1.0 30.0\n\t\n\n");
 }
 
 TEST(TextInputTest, LastCountFollowedOnlyByWhitespaceAddsNoPoints) {
@@ -484,18 +496,7 @@ TEST(TextInputTest, LastCountFollowedOnlyByWhitespaceAddsNoPoints) {
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
-        Sandbox sandbox;
-        sandbox.write_file("ex_12.ztp", text);
-
-        const ToolResult result = sandbox.run({"ex_12.ztp"});
-
-        EXPECT_EQ(result.standard_output,
-                  "---\n" + input_line("ex_12.ztp", "ex__bin.ztp") +
-                      step_report(12, "1.000000", 3) +
-                      byte_counts(static_cast<std::int64_t>(text.size()), 340));
-        EXPECT_EQ(result.standard_error, "");
-        EXPECT_EQ(result.exit_status, 0);
-        EXPECT_TRUE(same_bytes(worked_example_output(12), sandbox.read_file("ex__bin.ztp")));
+        expect_read_as_worked_example(text);
     }
 }
 
@@ -515,17 +516,17 @@ TEST(LongLineTest, HeaderWordTagsAndNamesAreReadWhole) {
 
     const ToolResult result = sandbox.run({"-v", "long_12.ztp"});
 
-    EXPECT_EQ(result.standard_output,
-              "---\n" + input_line("long_12.ztp", "long__bin.ztp") + "PART: " + word +
-                  "\nMAJOR_VERSION_BIN: 2\nMINOR_VERSION: 0\nNTAG: 2\n"
-                  "LTAG[0]: " +
-                  tag + "\nLTAG[1]: " + tag +
-                  "\nNLABEL: 3\n"
-                  "LLVER[0]: time(ZTP)LLVER[1]: " +
-                  long_label + "LLVER[2]: uTOTAL_PTCL: 2\nwriting...\n" +
-                  header_trace({"time(ZTP)", long_label, "u"}) + step_report(12, "2.000000", 2) +
-                  byte_counts(static_cast<std::int64_t>(text.size()), 336 + 12 + 2 * 28));
-    EXPECT_EQ(result.exit_status, 0);
+    expect_console(
+        result, {"---\n" + input_line("long_12.ztp", "long__bin.ztp") + "PART: " + word +
+                     "\nMAJOR_VERSION_BIN: 2\nMINOR_VERSION: 0\nNTAG: 2\n"
+                     "LTAG[0]: " +
+                     tag + "\nLTAG[1]: " + tag +
+                     "\nNLABEL: 3\n"
+                     "LLVER[0]: time(ZTP)LLVER[1]: " +
+                     long_label + "LLVER[2]: uTOTAL_PTCL: 2\nwriting...\n" +
+                     header_trace({"time(ZTP)", long_label, "u"}) + step_report(12, "2.000000", 2) +
+                     byte_counts(static_cast<std::int64_t>(text.size()), 336 + 12 + 2 * 28),
+                 "", 0});
     // A name of 80 bytes or more fills its field with no zero byte.
     const Bytes expected = ParticleFileBytes()
                                .header({"time(ZTP)", long_label, "u"})
@@ -564,13 +565,13 @@ TEST(LongLineTest, PointLinesOfAnyLength) {
 
     const ToolResult result = sandbox.run({"wide_1.ztp"});
 
-    EXPECT_EQ(result.exit_status, 0);
     // Time is the last value: 302.25 and 1302.25.
     const Bytes expected = ParticleFileBytes().header(labels).block(1, 802.25f, points).bytes();
-    EXPECT_EQ(result.standard_output, "---\n" + input_line("wide_1.ztp", "wide__bin.ztp") +
-                                          step_report(1, "802.250000", 2) +
-                                          byte_counts(static_cast<std::int64_t>(text.size()),
-                                                      static_cast<std::int64_t>(expected.size())));
+    expect_console(result, {"---\n" + input_line("wide_1.ztp", "wide__bin.ztp") +
+                                step_report(1, "802.250000", 2) +
+                                byte_counts(static_cast<std::int64_t>(text.size()),
+                                            static_cast<std::int64_t>(expected.size())),
+                            "", 0});
     EXPECT_TRUE(same_bytes(expected, sandbox.read_file("wide__bin.ztp")));
 }
 
@@ -584,11 +585,10 @@ TEST(LongLineTest, NumbersLongerThanAnyBuffer) {
 
     const ToolResult result = sandbox.run({"digits_1.ztp"});
 
-    EXPECT_EQ(result.standard_output,
-              "---\n" + input_line("digits_1.ztp", "digits__bin.ztp") +
-                  step_report(1, "2.000000", 1) +
-                  byte_counts(static_cast<std::int64_t>(text.size()), 176 + 12 + 20));
-    EXPECT_EQ(result.exit_status, 0);
+    expect_console(result, {"---\n" + input_line("digits_1.ztp", "digits__bin.ztp") +
+                                step_report(1, "2.000000", 1) +
+                                byte_counts(static_cast<std::int64_t>(text.size()), 176 + 12 + 20),
+                            "", 0});
     const Bytes expected = ParticleFileBytes()
                                .header({"time(ZTP)"})
                                .block(1, 2.0f, {{1.0f, 0.5f, 7.0f, 2.0f}})
@@ -627,11 +627,11 @@ TEST(LargeInputTest, ManyPointsAcrossBufferBoundaries) {
 
     const Bytes expected =
         ParticleFileBytes().header({"time(ZTP)", "u"}).block(7, 0.375f, points).bytes();
-    EXPECT_EQ(result.standard_output, "---\n" + input_line("bulk_7.ztp", "bulk__bin.ztp") +
-                                          step_report(7, "0.375000", kPoints) +
-                                          byte_counts(static_cast<std::int64_t>(text.size()),
-                                                      static_cast<std::int64_t>(expected.size())));
-    EXPECT_EQ(result.exit_status, 0);
+    expect_console(result, {"---\n" + input_line("bulk_7.ztp", "bulk__bin.ztp") +
+                                step_report(7, "0.375000", kPoints) +
+                                byte_counts(static_cast<std::int64_t>(text.size()),
+                                            static_cast<std::int64_t>(expected.size())),
+                            "", 0});
     EXPECT_TRUE(same_bytes(expected, sandbox.read_file("bulk__bin.ztp")));
 }
 
@@ -647,8 +647,8 @@ TEST(LargeInputTest, BlockFieldsAcrossAMebibyteBoundary) {
         points.push_back({static_cast<float>(i) + 0.5f, 0.0f, 0.0f, 1.0f});
     }
     sandbox.write_file("big_1.ztp", text);
-    sandbox.write_file("small_2.ztp", kStep100);
-    sandbox.write_file("small_3.ztp", kStep200);
+    sandbox.write_file("small_2.ztp", kStep100.text);
+    sandbox.write_file("small_3.ztp", kStep200.text);
 
     const ToolResult result = sandbox.run({"big_1.ztp", "small_2.ztp", "small_3.ztp"});
 
@@ -657,8 +657,7 @@ TEST(LargeInputTest, BlockFieldsAcrossAMebibyteBoundary) {
     ParticleFileBytes expected;
     expected.header({"time(ZTP)"}).block(1, 1.0f, points);
     ASSERT_EQ(expected.bytes().size(), (1u << 20) - 8);
-    expected.block(2, 4.0f, {{1.0f, 2.0f, 3.0f, 4.0f}})
-        .block(3, 3.0f, {{5.0f, 6.0f, 7.0f, 2.0f}, {8.0f, 9.0f, 10.0f, 4.0f}});
+    expected.block(2, kStep100.time, kStep100.points).block(3, kStep200.time, kStep200.points);
     EXPECT_TRUE(same_bytes(expected.bytes(), sandbox.read_file("big__bin.ztp")));
 }
 

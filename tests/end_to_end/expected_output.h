@@ -136,11 +136,19 @@ inline const std::vector<Point>& worked_example_points() {
     return points;
 }
 
+// The output of inputs that all hold the worked example: one block per step,
+// in the order given.
+inline Bytes worked_example_output(const std::vector<std::int32_t>& steps) {
+    ParticleFileBytes file;
+    file.header({"time(ZTP)", "u"});
+    for (const std::int32_t step : steps) {
+        file.block(step, 1.0f, worked_example_points());
+    }
+    return file.bytes();
+}
+
 inline Bytes worked_example_output(std::int32_t step) {
-    return ParticleFileBytes()
-        .header({"time(ZTP)", "u"})
-        .block(step, 1.0f, worked_example_points())
-        .bytes();
+    return worked_example_output(std::vector<std::int32_t>{step});
 }
 
 // Bytes of the fixture file, for the read-bytes line.
@@ -158,6 +166,21 @@ inline std::string worked_example_report(std::string_view input, std::string_vie
                                          std::int32_t step, std::int64_t written) {
     return input_line(input, output) + step_report(step, "1.000000", 3) +
            byte_counts(kWorkedExampleSize, written);
+}
+
+// The same lines in debug mode, for the first input: the reader's trace and
+// the header written for it come between the input line and the block.
+inline std::string worked_example_debug_report(std::string_view input, std::string_view output,
+                                               std::int32_t step, std::int64_t written) {
+    return input_line(input, output) + kWorkedExampleReadingTrace +
+           header_trace({"time(ZTP)", "u"}) + step_report(step, "1.000000", 3) +
+           byte_counts(kWorkedExampleSize, written);
+}
+
+// The whole console of a plain run whose one input holds the worked example.
+inline std::string worked_example_console(std::string_view input, std::string_view output,
+                                          std::int32_t step) {
+    return "---\n" + worked_example_report(input, output, step, kWorkedExampleOutputSize);
 }
 
 }  // namespace zuravavere::end_to_end

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "expectations.h"
 #include "expected_output.h"
 #include "run_tool.h"
 
@@ -83,13 +84,11 @@ TEST(DataErrorTest, NamesTheLineAndWhatWasFound) {
 
         const ToolResult result = sandbox.run({"bad_3.ztp"});
 
-        EXPECT_EQ(result.standard_output, "---\n" + input_line("bad_3.ztp", "bad__bin.ztp") +
-                                              "Error: bad_3.ztp:" + c.message + "\n");
-        EXPECT_EQ(result.standard_error, "");
-        EXPECT_EQ(result.exit_status, 1);
+        expect_console(result, {"---\n" + input_line("bad_3.ztp", "bad__bin.ztp") +
+                                    "Error: bad_3.ztp:" + c.message + "\n",
+                                "", 1});
         // Cut back to nothing: not even the header of the failed first input stays.
-        EXPECT_EQ(sandbox.files(), (std::vector<std::string>{"bad_3.ztp", "bad__bin.ztp"}));
-        EXPECT_TRUE(same_bytes({}, sandbox.read_file("bad__bin.ztp")));
+        expect_output_left_empty(sandbox, "bad_3.ztp", "bad__bin.ztp");
     }
 }
 
@@ -114,18 +113,13 @@ TEST(DataErrorTest, LaterInputLeavesTheEarlierBlocksOnly) {
         const ToolResult result = sandbox.run({"ex_12.ztp", "ex_13.ztp", "bad_3.ztp", "ex_14.ztp"});
 
         const std::string line = bad.size() < 1000 ? "8" : "70006";
-        EXPECT_EQ(result.standard_output,
-                  "---\n" + worked_example_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
-                      worked_example_report("ex_13.ztp", "ex__bin.ztp", 13, 424) +
-                      input_line("bad_3.ztp", "ex__bin.ztp") + "Error: bad_3.ztp:" + line +
-                      ": expected 5 numbers on a point line, found 4\n");
-        EXPECT_EQ(result.exit_status, 1);
-        const Bytes expected = ParticleFileBytes()
-                                   .header({"time(ZTP)", "u"})
-                                   .block(12, 1.0f, worked_example_points())
-                                   .block(13, 1.0f, worked_example_points())
-                                   .bytes();
-        EXPECT_TRUE(same_bytes(expected, sandbox.read_file("ex__bin.ztp")));
+        expect_console(result,
+                       {"---\n" + worked_example_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
+                            worked_example_report("ex_13.ztp", "ex__bin.ztp", 13, 424) +
+                            input_line("bad_3.ztp", "ex__bin.ztp") + "Error: bad_3.ztp:" + line +
+                            ": expected 5 numbers on a point line, found 4\n",
+                        "", 1});
+        EXPECT_TRUE(same_bytes(worked_example_output({12, 13}), sandbox.read_file("ex__bin.ztp")));
     }
 }
 
@@ -158,13 +152,11 @@ TEST(FormatErrorTest, NotAParticleFile) {
 
             const ToolResult result = sandbox.run(arguments);
 
-            EXPECT_EQ(result.standard_output, "---\n" + input_line("e_1.ztp", "e__bin.ztp") +
-                                                  (debug ? c.trace : "") + kNotParticleFile);
-            EXPECT_EQ(result.standard_error, "");
-            EXPECT_EQ(result.exit_status, 1);
+            expect_console(result, {"---\n" + input_line("e_1.ztp", "e__bin.ztp") +
+                                        (debug ? c.trace : "") + kNotParticleFile,
+                                    "", 1});
             // Created for the first input, and left empty.
-            EXPECT_EQ(sandbox.files(), (std::vector<std::string>{"e_1.ztp", "e__bin.ztp"}));
-            EXPECT_TRUE(same_bytes({}, sandbox.read_file("e__bin.ztp")));
+            expect_output_left_empty(sandbox, "e_1.ztp", "e__bin.ztp");
         }
     }
 }
@@ -176,10 +168,9 @@ TEST(FormatErrorTest, NotAParticleFileAfterOthersKeepsTheirBlocks) {
 
     const ToolResult result = sandbox.run({"ex_12.ztp", "e_1.ztp"});
 
-    EXPECT_EQ(result.standard_output,
-              "---\n" + worked_example_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
-                  input_line("e_1.ztp", "ex__bin.ztp") + kNotParticleFile);
-    EXPECT_EQ(result.exit_status, 1);
+    expect_console(result, {"---\n" + worked_example_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
+                                input_line("e_1.ztp", "ex__bin.ztp") + kNotParticleFile,
+                            "", 1});
     EXPECT_TRUE(same_bytes(worked_example_output(12), sandbox.read_file("ex__bin.ztp")));
 }
 
@@ -190,14 +181,13 @@ TEST(FormatErrorTest, NoTimeVariable) {
 
     const ToolResult result = sandbox.run({"-v", "notime_1.ztp"});
 
-    EXPECT_EQ(result.standard_output,
-              "---\n" + input_line("notime_1.ztp", "notime__bin.ztp") +
-                  "PART: VIDUVOZADIV\nMAJOR_VERSION_BIN: 1\nMINOR_VERSION: 0\nNLABEL: 2\n"
-                  "LLVER[0]: t1meLLVER[1]: tim e" +
-                  kNoTimeVariable);
-    EXPECT_EQ(result.standard_error, "");
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_TRUE(same_bytes({}, sandbox.read_file("notime__bin.ztp")));
+    expect_console(result,
+                   {"---\n" + input_line("notime_1.ztp", "notime__bin.ztp") +
+                        "PART: VIDUVOZADIV\nMAJOR_VERSION_BIN: 1\nMINOR_VERSION: 0\nNLABEL: 2\n"
+                        "LLVER[0]: t1meLLVER[1]: tim e" +
+                        kNoTimeVariable,
+                    "", 1});
+    expect_output_left_empty(sandbox, "notime_1.ztp", "notime__bin.ztp");
 }
 
 TEST(FormatErrorTest, LaterInputWithAnotherVariableCount) {
@@ -209,25 +199,17 @@ TEST(FormatErrorTest, LaterInputWithAnotherVariableCount) {
 
     const ToolResult result = sandbox.run({"ex_12.ztp", "three_5.ztp", "ex_13.ztp"});
 
-    EXPECT_EQ(result.standard_output,
-              "---\n" + worked_example_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
-                  input_line("three_5.ztp", "ex__bin.ztp") +
-                  "Error: three_5.ztp: has 3 variables, the first input has 2\n");
-    EXPECT_EQ(result.standard_error, "");
-    EXPECT_EQ(result.exit_status, 1);
+    expect_console(result, {"---\n" + worked_example_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
+                                input_line("three_5.ztp", "ex__bin.ztp") +
+                                "Error: three_5.ztp: has 3 variables, the first input has 2\n",
+                            "", 1});
     EXPECT_TRUE(same_bytes(worked_example_output(12), sandbox.read_file("ex__bin.ztp")));
 }
 
 TEST(OpenErrorTest, MissingFirstInputCreatesNoOutput) {
-    Sandbox sandbox;
-    sandbox.copy_fixture(kWorkedExample, "ex_12.ztp");
-
-    const ToolResult result = sandbox.run({"missing_1.ztp", "ex_12.ztp"});
-
-    EXPECT_EQ(result.standard_output, "---\n" + input_line("missing_1.ztp", "missing__bin.ztp"));
-    EXPECT_EQ(result.standard_error, "riviro : input file open error\n");
-    EXPECT_EQ(result.exit_status, 255);
-    EXPECT_EQ(sandbox.files(), (std::vector<std::string>{"ex_12.ztp"}));
+    expect_nothing_written({"missing_1.ztp", "ex_12.ztp"},
+                           {"---\n" + input_line("missing_1.ztp", "missing__bin.ztp"),
+                            "riviro : input file open error\n", 255});
 }
 
 TEST(OpenErrorTest, OutputThatCannotBeCreated) {
@@ -237,10 +219,9 @@ TEST(OpenErrorTest, OutputThatCannotBeCreated) {
 
     const ToolResult result = sandbox.run({"ex_12.ztp"});
 
-    EXPECT_EQ(result.standard_output, "---\n" + input_line("ex_12.ztp", "ex__bin.ztp"));
-    EXPECT_EQ(result.standard_error, "riviro : output file open error\n");
-    EXPECT_EQ(result.exit_status, 255);
-    EXPECT_EQ(sandbox.files(), (std::vector<std::string>{"ex_12.ztp"}));
+    expect_console(result, {"---\n" + input_line("ex_12.ztp", "ex__bin.ztp"),
+                            "riviro : output file open error\n", 255});
+    EXPECT_EQ(sandbox.files(), (Names{"ex_12.ztp"}));
 }
 
 TEST(OpenErrorTest, MissingLaterInputStopsTheRun) {
@@ -250,11 +231,9 @@ TEST(OpenErrorTest, MissingLaterInputStopsTheRun) {
 
     const ToolResult result = sandbox.run({"ex_12.ztp", "missing_13.ztp", "ex_14.ztp"});
 
-    EXPECT_EQ(result.standard_output,
-              "---\n" + worked_example_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
-                  input_line("missing_13.ztp", "ex__bin.ztp"));
-    EXPECT_EQ(result.standard_error, "riviro : input file open error\n");
-    EXPECT_EQ(result.exit_status, 255);
+    expect_console(result, {"---\n" + worked_example_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
+                                input_line("missing_13.ztp", "ex__bin.ztp"),
+                            "riviro : input file open error\n", 255});
     EXPECT_TRUE(same_bytes(worked_example_output(12), sandbox.read_file("ex__bin.ztp")));
 }
 

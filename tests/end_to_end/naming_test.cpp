@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "expectations.h"
 #include "expected_output.h"
 #include "run_tool.h"
 
 namespace zuravavere::end_to_end {
 namespace {
-
-using Names = std::vector<std::string>;
 
 TEST(StepNumberTest, LastNumberOfTheNameAfterItsFirstToken) {
     struct Case {
@@ -59,35 +58,20 @@ TEST(StepNumberTest, LastNumberOfTheNameAfterItsFirstToken) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
-        Sandbox sandbox;
-        sandbox.copy_fixture(kWorkedExample, c.input);
-
-        const ToolResult result = sandbox.run({c.input});
-
-        EXPECT_EQ(result.standard_output,
-                  "---\n" + worked_example_report(c.input, c.output, c.step, 340));
-        EXPECT_EQ(result.standard_error, "");
-        EXPECT_EQ(result.exit_status, 0);
-        EXPECT_EQ(sandbox.files(), (Names{c.input, c.output}));
-        EXPECT_TRUE(same_bytes(worked_example_output(c.step), sandbox.read_file(c.output)));
+        expect_example_converted_alone({c.input}, {c.input, c.output, c.step},
+                                       worked_example_console(c.input, c.output, c.step));
     }
 }
 
 TEST(StepNumberTest, WholeNameCountsHoweverLong) {
-    Sandbox sandbox;
     // 260 characters: the first 255 end in the middle of "0099".
     const std::string folder = "run_0001_" + std::string(240, 'x');
     const std::string input = folder + "/s_0099.ztp";
     ASSERT_EQ(input.size(), 260u);
-    sandbox.copy_fixture(kWorkedExample, input);
-
-    const ToolResult result = sandbox.run({input});
-
     const std::string output = folder + "/s__bin.ztp";
-    EXPECT_EQ(result.standard_output, "---\n" + worked_example_report(input, output, 99, 340));
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(sandbox.files(), (Names{input, output}));
-    EXPECT_TRUE(same_bytes(worked_example_output(99), sandbox.read_file(output)));
+
+    expect_example_converted_alone({input}, {input, output, 99},
+                                   worked_example_console(input, output, 99));
 }
 
 TEST(BrokenNameTest, StopsBeforeAnyFileIsTouched) {
@@ -117,9 +101,7 @@ TEST(BrokenNameTest, StopsBeforeAnyFileIsTouched) {
 
         const ToolResult result = sandbox.run(arguments);
 
-        EXPECT_EQ(result.standard_output, kBrokenKanji);
-        EXPECT_EQ(result.standard_error, "");
-        EXPECT_EQ(result.exit_status, 1);
+        expect_console(result, {kBrokenKanji, "", 1});
         EXPECT_EQ(sandbox.files(), inputs);
     }
 }
