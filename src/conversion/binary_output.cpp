@@ -66,6 +66,9 @@ void BinaryOutput::patch_words(std::int64_t offset, const std::uint32_t* words, 
 }
 
 void BinaryOutput::cut_back(std::int64_t offset) noexcept {
+    if (failed_) {
+        return;
+    }
     if (offset >= flushed_bytes_) {
         fill_ = static_cast<std::size_t>(offset - flushed_bytes_);
         return;
@@ -84,6 +87,8 @@ void BinaryOutput::write_all(const char* data, std::size_t size, std::int64_t of
             if (written < 0 && errno == EINTR) {
                 continue;
             }
+            // What reached the file is unknown now: write nothing more.
+            failed_ = true;
             fatal_error("output file write error");
         }
         data += written;
@@ -95,7 +100,7 @@ void BinaryOutput::write_all(const char* data, std::size_t size, std::int64_t of
 }
 
 void BinaryOutput::flush() {
-    if (fill_ == 0) {
+    if (fill_ == 0 || failed_) {
         return;
     }
     const std::size_t size = fill_;

@@ -65,6 +65,7 @@ class BinaryOutput {
     std::vector<char> buffer_;
     std::size_t fill_ = 0;
     std::int64_t flushed_bytes_ = 0;
+    bool failed_ = false;
 };
 
 }  // namespace zuravavere

@@ -12,7 +12,7 @@ namespace zuravavere {
 
 namespace {
 
-// "%I64d バイト読みました" and "%I64d バイト書き込みました", in Shift-JIS.
+// The bytes-read and bytes-written report lines, in Shift-JIS.
 constexpr const char* kBytesReadLine =
     "%" PRId64 " \x83\x6F\x83\x43\x83\x67\x93\xC7\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n";
 constexpr const char* kBytesWrittenLine =

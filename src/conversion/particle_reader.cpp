@@ -1,6 +1,7 @@
 #include "conversion/particle_reader.h"
 
 #include <cinttypes>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -144,6 +145,8 @@ void read_step_header(TextSource& input, ParticleStep& step, const ReadContext& 
             input_error(context.input_name, input.line_number(),
                         "expected " + count_text(step.label_count, "variable names", i));
         }
+        // A name ends at a NUL byte, as it does in the debug line.
+        line.resize(std::strlen(line.c_str()));
         trim_blanks(line);
         lowercase_in_place(line);
         if (line.find(kTimeWord) != std::string::npos) {
@@ -225,6 +228,7 @@ void consume_line_end(TextSource& input) {
                     "expected " + expected + ", found " + std::to_string(values_found));
     }
     if (values_found >= values_per_point) {
+        const std::string after_expected = found_at_cursor(input);
         // Count what stands beyond the expected numbers, while it is numbers.
         std::int64_t found = values_found;
         float ignored = 0.0f;
@@ -238,6 +242,10 @@ void consume_line_end(TextSource& input) {
             input_error(context.input_name, line,
                         "expected " + expected + ", found " + std::to_string(found));
         }
+        expected_but_found(
+            context, line,
+            "the end of the point line after " + std::to_string(values_per_point) + " numbers",
+            after_expected);
     }
     expected_but_found(context, line, "a number on a point line", found_at_cursor(input));
 }
@@ -328,7 +336,7 @@ void stream_step_points(TextSource& input, ParticleStep& step, BinaryOutput& out
     const std::int64_t values_per_point = 3 + std::int64_t{step.label_count};
     const std::int64_t time_index = 3 + std::int64_t{step.time_label};
     const bool has_tags = step.major_version == 2;
-    std::int32_t points = 0;
+    std::int64_t points = 0;
     float time_sum = 0.0f;
 
     for (;;) {
@@ -343,9 +351,6 @@ void stream_step_points(TextSource& input, ParticleStep& step, BinaryOutput& out
         }
         if (has_tags) {
             input.skip_whitespace();
-            if (input.peek() < 0) {
-                break;
-            }
             std::int32_t tag = 0;
             if (read_integer(input, tag) != IntegerStatus::ok) {
                 expected_but_found(context, input.line_number(), "a tag number",
@@ -353,13 +358,10 @@ void stream_step_points(TextSource& input, ParticleStep& step, BinaryOutput& out
             }
         }
         finish_count_line(input, context, has_tags);
-        if (path_points > std::numeric_limits<std::int32_t>::max() - points) {
-            input_error(context.input_name, count_line,
-                        "expected at most 2147483647 points in a file, found more");
-        }
         for (std::int32_t i = 0; i < path_points; ++i) {
-            if (!read_point(input, output, points + 1, values_per_point, time_index, time_sum,
-                            context)) {
+            const std::int64_t point_line = input.line_number();
+            if (!read_point(input, output, static_cast<std::int32_t>(points + 1), values_per_point,
+                            time_index, time_sum, context)) {
                 if (i == 0) {
                     // A last count followed only by whitespace announces nothing.
                     break;
@@ -367,11 +369,14 @@ void stream_step_points(TextSource& input, ParticleStep& step, BinaryOutput& out
                 input_error(context.input_name, input.line_number(),
                             "expected " + count_text(path_points, "points in the path", i));
             }
-            ++points;
+            if (++points > std::numeric_limits<std::int32_t>::max()) {
+                input_error(context.input_name, point_line,
+                            "expected at most 2147483647 points in a file, found more");
+            }
         }
     }
 
-    step.point_count = points;
+    step.point_count = static_cast<std::int32_t>(points);
     step.time_sum = time_sum;
     step.time_mean = time_sum / static_cast<float>(points);
 }

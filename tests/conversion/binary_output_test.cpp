@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/tool_exit.h"
 #include "support/test_files.h"
 
 namespace zuravavere {
@@ -88,6 +89,24 @@ TEST(BinaryOutput, CutBackDropsBufferedAndFlushedBytes) {
         }
         EXPECT_TRUE(file_bytes(path.path()) == expected);
     }
+}
+
+TEST(BinaryOutput, WriteFailureIsFatal) {
+    BinaryOutput output("/dev/full");
+    try {
+        for (std::uint32_t i = 0; i < kWordsPastOneBuffer; ++i) {
+            output.put_int32(1);
+        }
+        output.flush();
+        ADD_FAILURE() << "writing to a full device succeeded";
+    } catch (const ToolExit& exit) {
+        EXPECT_EQ(exit.text(), "riviro : output file write error\n");
+        EXPECT_EQ(exit.stream(), ConsoleStream::standard_error);
+        EXPECT_EQ(exit.status(), -1);
+    }
+    // Nothing more is written once a write has failed.
+    output.cut_back(0);
+    EXPECT_TRUE(output.close());
 }
 
 }  // namespace

@@ -188,6 +188,16 @@ TEST(StreamStepPoints, DataErrorsNameTheLine) {
          "Error: in.ztp:7: expected 5 numbers on a point line, found 4\n"},
         {"too many numbers", header + "1\n1 2 3 4 5 6 7\n",
          "Error: in.ztp:7: expected 5 numbers on a point line, found 7\n"},
+        {"junk after the numbers", header + "1\n1 2 3 4 5 x\n",
+         "Error: in.ztp:7: expected the end of the point line after 5 numbers, found \"x\"\n"},
+        {"junk after too many numbers", header + "1\n1 2 3 4 5 6\tx\n",
+         "Error: in.ztp:7: expected the end of the point line after 5 numbers, found "
+         "\"6\\x09x\"\n"},
+        {"version 2 count without its tag at the end",
+         "P 2 0\nh\n0\nnames\n1\nTime\n1 9\n1 2 3 4\n5\n",
+         "Error: in.ztp:10: expected a tag number, found end of file\n"},
+        {"a NUL byte ends a name", std::string("P 1 0\nnames\n1\nx\0time\n1\n1 2 3 4\n", 32),
+         "Error: input ASCII *.ztp does not have \"TIME\" values.\n"},
         {"not a number", header + "1\n1 2 x 4 5\n",
          "Error: in.ztp:7: expected a number on a point line, found \"x 4 5\"\n"},
         {"short path", header + "3\n1 2 3 4 5\n\n1 2 3 4 5\n",
@@ -196,7 +206,7 @@ TEST(StreamStepPoints, DataErrorsNameTheLine) {
          "Error: in.ztp:6: expected a point count, found \"-1\"\n"},
         {"content after the count", header + "2 x\n",
          "Error: in.ztp:6: expected the end of the line after the point count, found \"x\"\n"},
-        {"control bytes are shown escaped", header + "1\n1 2 3 4 5 \x01\xff\n",
+        {"control bytes are shown escaped", header + "1\n1 2 3 4 \x01\xff\n",
          "Error: in.ztp:7: expected a number on a point line, found \"\\x01\\xFF\"\n"},
         {"missing variable count", "P 1 0\nnames\nmany\n",
          "Error: in.ztp:3: expected a variable count, found \"many\"\n"},
@@ -223,6 +233,8 @@ TEST(StreamStepPoints, DataErrorsNameTheLine) {
 TEST(StreamStepPoints, TrailingCountsAndBlankLinesAddNoPoints) {
     const std::pair<const char*, std::string> cases[] = {
         {"version 1", std::string(kHeaderTwoNames) + "\n\n1\n1 2 3 4 5\n\n 4 \n \n"},
+        {"a count past the point limit",
+         std::string(kHeaderTwoNames) + "1\n1 2 3 4 5\n2147483647\n"},
         {"version 2", "P 2 0\nh\n0\nnames\n2\nTime\nu\n1 9\n1 2 3 4 5\n4\n  8\n\n"},
     };
     for (const auto& [name, content] : cases) {
