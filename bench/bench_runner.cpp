@@ -150,6 +150,7 @@ struct Program {
     std::string label;
     std::vector<std::string> args;
     int runs;
+    std::string output;  // in the data folder; empty when the program writes none
 };
 
 struct Result {
@@ -265,9 +266,9 @@ Result measure(const Input& input, int runs) {
     const int baseline_runs =
         input.baseline_runs_reduced ? std::min(runs, kBaselineLargeRuns) : runs;
     std::vector<Program> programs = {
-        {"converter", {kConverterPath, file}, runs},
-        {"baseline", {kBaselinePath, file, baseline_output}, baseline_runs},
-        {"read floor", {"cat", file}, runs},
+        {"converter", {kConverterPath, file}, runs, std::string(input.name) + "_bin.ztp"},
+        {"baseline", {kBaselinePath, file, baseline_output}, baseline_runs, baseline_output},
+        {"read floor", {"cat", file}, runs, ""},
     };
 
     const auto bytes = file_size(data_path(file));
@@ -291,6 +292,12 @@ Result measure(const Input& input, int runs) {
             if (round >= programs[p].runs) {
                 continue;
             }
+            // Start each run from a clean disk state: otherwise the write-back of the
+            // last run's output, and truncating it, would be timed as this run's work.
+            if (!programs[p].output.empty()) {
+                std::remove(data_path(programs[p].output).c_str());
+            }
+            ::sync();
             const Sample sample = run_process(programs[p].args);
             if (round >= 0) {
                 samples[p].push_back(sample);
