@@ -53,6 +53,15 @@ inline bool is_digit(char c) noexcept {
     return value;
 }
 
+// Appends the decimal digits at p to mantissa; returns the end of the digits.
+inline const char* append_digits(const char* p, const char* end, std::uint64_t& mantissa) noexcept {
+    while (p < end && is_digit(*p)) {
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        ++p;
+    }
+    return p;
+}
+
 }  // namespace
 
 const char* read_float(const char* text, const char* end, float& value) noexcept {
@@ -65,18 +74,12 @@ const char* read_float(const char* text, const char* end, float& value) noexcept
     const char* digits_start = p;
     // Wraps silently past 19 digits; such numbers take the exact slow path.
     std::uint64_t mantissa = 0;
-    while (p < end && is_digit(*p)) {
-        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-        ++p;
-    }
+    p = append_digits(p, end, mantissa);
     std::ptrdiff_t digit_count = p - digits_start;
     std::int64_t exponent = 0;
     if (p < end && *p == '.') {
         const char* fraction_start = ++p;
-        while (p < end && is_digit(*p)) {
-            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-            ++p;
-        }
+        p = append_digits(p, end, mantissa);
         exponent = fraction_start - p;
         digit_count += p - fraction_start;
     }
