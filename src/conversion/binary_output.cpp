@@ -46,11 +46,7 @@ void BinaryOutput::patch_words(std::int64_t offset, const std::uint32_t* words, 
     char bytes[64];
     std::size_t size = 0;
     for (std::size_t i = 0; i < count && size + 4 <= sizeof bytes; ++i) {
-        std::uint32_t word = words[i];
-        if constexpr (std::endian::native == std::endian::big) {
-            word =
-                (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) | (word << 24);
-        }
+        const std::uint32_t word = to_little_endian(words[i]);
         std::memcpy(bytes + size, &word, 4);
         size += 4;
     }

@@ -48,14 +48,18 @@ class BinaryOutput {
     bool close();
 
   private:
-    void put_word(std::uint32_t word) {
-        if (fill_ + 4 > kBufferSize) [[unlikely]] {
-            flush();
-        }
+    static std::uint32_t to_little_endian(std::uint32_t word) noexcept {
         if constexpr (std::endian::native == std::endian::big) {
             word =
                 (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) | (word << 24);
         }
+        return word;
+    }
+    void put_word(std::uint32_t word) {
+        if (fill_ + 4 > kBufferSize) [[unlikely]] {
+            flush();
+        }
+        word = to_little_endian(word);
         std::memcpy(buffer_.data() + fill_, &word, 4);
         fill_ += 4;
     }
