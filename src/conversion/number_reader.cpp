@@ -1,5 +1,6 @@
 #include "conversion/number_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -126,7 +127,14 @@ const char* read_float(const char* text, const char* end, float& value) noexcept
     return p;
 }
 
-IntegerResult read_int32(const char* text, const char* end, std::int32_t& value) noexcept {
+namespace {
+
+struct ScannedInteger {
+    const char* end;     // nullptr when no digit stands at the text
+    std::int64_t value;  // clamped to one past the 32-bit range on either side
+};
+
+ScannedInteger scan_integer(const char* text, const char* end) noexcept {
     const char* p = text;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) {
@@ -134,24 +142,45 @@ IntegerResult read_int32(const char* text, const char* end, std::int32_t& value)
         ++p;
     }
     const char* digits = p;
+    constexpr std::int64_t kClamp = (std::int64_t{1} << 31) + 1;
     std::int64_t magnitude = 0;
-    bool too_large = false;
     for (; p < end && is_digit(*p); ++p) {
         magnitude = magnitude * 10 + (*p - '0');
-        if (magnitude > std::int64_t{1} << 31) {
-            too_large = true;
-            magnitude = std::int64_t{1} << 31;
+        if (magnitude > kClamp) {
+            magnitude = kClamp;
         }
     }
     if (p == digits) {
+        return {nullptr, 0};
+    }
+    return {p, negative ? -magnitude : magnitude};
+}
+
+}  // namespace
+
+IntegerResult read_int32(const char* text, const char* end, std::int32_t& value) noexcept {
+    const ScannedInteger scanned = scan_integer(text, end);
+    if (scanned.end == nullptr) {
         return {text, IntegerStatus::not_a_number};
     }
-    const std::int64_t signed_value = negative ? -magnitude : magnitude;
-    if (too_large || signed_value > std::numeric_limits<std::int32_t>::max()) {
+    if (scanned.value > std::numeric_limits<std::int32_t>::max() ||
+        scanned.value < std::numeric_limits<std::int32_t>::min()) {
         return {text, IntegerStatus::out_of_range};
     }
-    value = static_cast<std::int32_t>(signed_value);
-    return {p, IntegerStatus::ok};
+    value = static_cast<std::int32_t>(scanned.value);
+    return {scanned.end, IntegerStatus::ok};
+}
+
+IntegerResult read_int32_saturating(const char* text, const char* end,
+                                    std::int32_t& value) noexcept {
+    const ScannedInteger scanned = scan_integer(text, end);
+    if (scanned.end == nullptr) {
+        return {text, IntegerStatus::not_a_number};
+    }
+    value = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(scanned.value, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max()));
+    return {scanned.end, IntegerStatus::ok};
 }
 
 }  // namespace zuravavere

@@ -24,5 +24,8 @@ struct IntegerResult {
 
 // Reads an optional sign and decimal digits as a 32-bit signed integer.
 IntegerResult read_int32(const char* text, const char* end, std::int32_t& value) noexcept;
+// The same, except that a value beyond 32 bits reads as the nearest 32-bit limit.
+IntegerResult read_int32_saturating(const char* text, const char* end,
+                                    std::int32_t& value) noexcept;
 
 }  // namespace zuravavere

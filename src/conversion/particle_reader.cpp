@@ -8,6 +8,7 @@
 #include "common/tool_exit.h"
 #include "conversion/input_error.h"
 #include "conversion/number_reader.h"
+#include "conversion/step_time.h"
 
 namespace zuravavere {
 
@@ -23,9 +24,12 @@ inline bool is_digit(char c) noexcept {
     return static_cast<unsigned char>(c - '0') < 10;
 }
 
+enum class IntegerRule { any, non_negative, saturating };
+
 // Reads an integer at the cursor, after any whitespace, the way "%d" does. On
 // failure, and for a negative value that is not allowed, the cursor stays at it.
-IntegerStatus read_integer(TextSource& input, std::int32_t& value, bool negative_allowed = true) {
+IntegerStatus read_integer(TextSource& input, std::int32_t& value,
+                           IntegerRule rule = IntegerRule::any) {
     input.skip_whitespace();
     for (;;) {
         input.ensure_lookahead();
@@ -43,13 +47,22 @@ IntegerStatus read_integer(TextSource& input, std::int32_t& value, bool negative
         input.fill_more();
     }
     std::int32_t read_value = 0;
-    const IntegerResult result = read_int32(input.cursor(), input.limit(), read_value);
-    if (result.status != IntegerStatus::ok || (read_value < 0 && !negative_allowed)) {
+    const IntegerResult result =
+        rule == IntegerRule::saturating
+            ? read_int32_saturating(input.cursor(), input.limit(), read_value)
+            : read_int32(input.cursor(), input.limit(), read_value);
+    if (result.status != IntegerStatus::ok ||
+        (read_value < 0 && rule == IntegerRule::non_negative)) {
         return IntegerStatus::not_a_number;
     }
     value = read_value;
     input.set_cursor(result.end);
     return IntegerStatus::ok;
+}
+
+// The line an error at the cursor names: at the end of the input, its last line.
+std::int64_t line_at_cursor(TextSource& input) {
+    return input.peek() < 0 ? input.last_line_number() : input.line_number();
 }
 
 std::string found_at_cursor(TextSource& input) {
@@ -66,17 +79,22 @@ std::string found_at_cursor(TextSource& input) {
     input_error(context.input_name, line, what);
 }
 
+struct SectionCount {
+    std::int32_t value;
+    std::int64_t line;  // where the count stands, for a section that ends early
+};
+
 // A count of a header section, "%d " in the file: a non-negative integer and
 // all whitespace after it.
-std::int32_t read_section_count(TextSource& input, const ReadContext& context,
+SectionCount read_section_count(TextSource& input, const ReadContext& context,
                                 std::string_view expected) {
     input.skip_whitespace();
-    std::int32_t value = 0;
-    if (read_integer(input, value, false) != IntegerStatus::ok) {
-        expected_but_found(context, input.line_number(), expected, found_at_cursor(input));
+    SectionCount count{0, input.line_number()};
+    if (read_integer(input, count.value, IntegerRule::non_negative) != IntegerStatus::ok) {
+        expected_but_found(context, line_at_cursor(input), expected, found_at_cursor(input));
     }
     input.skip_whitespace();
-    return value;
+    return count;
 }
 
 void debug_print(const ReadContext& context, const char* format, auto... values) {
@@ -110,9 +128,10 @@ void lowercase_in_place(std::string& text) {
 }
 
 void read_step_header(TextSource& input, ParticleStep& step, const ReadContext& context) {
-    const bool header_read = input.read_word(step.part_name) &&
-                             read_integer(input, step.major_version) == IntegerStatus::ok &&
-                             read_integer(input, step.minor_version) == IntegerStatus::ok;
+    const bool header_read =
+        input.read_word(step.part_name) &&
+        read_integer(input, step.major_version) == IntegerStatus::ok &&
+        read_integer(input, step.minor_version, IntegerRule::saturating) == IntegerStatus::ok;
     debug_print(context, "PART: %s\n", step.part_name.c_str());
     debug_print(context, "MAJOR_VERSION_BIN: %d\n", step.major_version);
     debug_print(context, "MINOR_VERSION: %d\n", step.minor_version);
@@ -124,12 +143,12 @@ void read_step_header(TextSource& input, ParticleStep& step, const ReadContext& 
     std::string line;
     if (step.major_version == 2) {
         input.read_line(line);  // heading
-        const std::int32_t tag_count = read_section_count(input, context, "a tag count");
-        debug_print(context, "NTAG: %d\n", tag_count);
-        for (std::int32_t i = 0; i < tag_count; ++i) {
+        const SectionCount tag_count = read_section_count(input, context, "a tag count");
+        debug_print(context, "NTAG: %d\n", tag_count.value);
+        for (std::int32_t i = 0; i < tag_count.value; ++i) {
             if (!input.read_line(line)) {
-                input_error(context.input_name, input.line_number(),
-                            "expected " + count_text(tag_count, "tag lines", i));
+                input_error(context.input_name, tag_count.line,
+                            "expected " + count_text(tag_count.value, "tag lines", i));
             }
             debug_print(context, "LTAG[%d]: %s", i, line.c_str());
             step.tags.push_back(line);
@@ -137,12 +156,13 @@ void read_step_header(TextSource& input, ParticleStep& step, const ReadContext& 
     }
 
     input.read_line(line);  // heading
-    step.label_count = read_section_count(input, context, "a variable count");
+    const SectionCount label_count = read_section_count(input, context, "a variable count");
+    step.label_count = label_count.value;
     debug_print(context, "NLABEL: %d\n", step.label_count);
     step.time_label = -1;
     for (std::int32_t i = 0; i < step.label_count; ++i) {
         if (!input.read_line(line)) {
-            input_error(context.input_name, input.line_number(),
+            input_error(context.input_name, label_count.line,
                         "expected " + count_text(step.label_count, "variable names", i));
         }
         // A name ends at a NUL byte, as it does in the debug line.
@@ -250,10 +270,17 @@ void consume_line_end(TextSource& input) {
     expected_but_found(context, line, "a number on a point line", found_at_cursor(input));
 }
 
+// Sums of the time variable in file order: the single-precision one the
+// format has always used, and a double one that stays right on large files.
+struct TimeSums {
+    float single = 0.0f;
+    double precise = 0.0;
+};
+
 // Reads one point line and writes its particle record. False when the input
 // ends before the line.
 bool read_point(TextSource& input, BinaryOutput& output, std::int32_t particle_number,
-                std::int64_t values_per_point, std::int64_t time_index, float& time_sum,
+                std::int64_t values_per_point, std::int64_t time_index, TimeSums& time_sums,
                 const ReadContext& context) {
     const char* p = input.cursor();
     const char* end = input.limit();
@@ -297,7 +324,8 @@ bool read_point(TextSource& input, BinaryOutput& output, std::int32_t particle_n
         }
         p = number_end;
         if (v == time_index) {
-            time_sum += value;
+            time_sums.single += value;
+            time_sums.precise += value;
         }
         output.put_float32(value);
     }
@@ -337,7 +365,7 @@ void stream_step_points(TextSource& input, ParticleStep& step, BinaryOutput& out
     const std::int64_t time_index = 3 + std::int64_t{step.time_label};
     const bool has_tags = step.major_version == 2;
     std::int64_t points = 0;
-    float time_sum = 0.0f;
+    TimeSums time_sums;
 
     for (;;) {
         input.skip_whitespace();
@@ -346,11 +374,15 @@ void stream_step_points(TextSource& input, ParticleStep& step, BinaryOutput& out
         }
         const std::int64_t count_line = input.line_number();
         std::int32_t path_points = 0;
-        if (read_integer(input, path_points, false) != IntegerStatus::ok) {
+        if (read_integer(input, path_points, IntegerRule::non_negative) != IntegerStatus::ok) {
             expected_but_found(context, count_line, "a point count", found_at_cursor(input));
         }
         if (has_tags) {
             input.skip_whitespace();
+            if (input.peek() < 0) {
+                // A last count may stand bare: it announces nothing, whatever its value.
+                break;
+            }
             std::int32_t tag = 0;
             if (read_integer(input, tag) != IntegerStatus::ok) {
                 expected_but_found(context, input.line_number(), "a tag number",
@@ -361,12 +393,12 @@ void stream_step_points(TextSource& input, ParticleStep& step, BinaryOutput& out
         for (std::int32_t i = 0; i < path_points; ++i) {
             const std::int64_t point_line = input.line_number();
             if (!read_point(input, output, static_cast<std::int32_t>(points + 1), values_per_point,
-                            time_index, time_sum, context)) {
+                            time_index, time_sums, context)) {
                 if (i == 0) {
                     // A last count followed only by whitespace announces nothing.
                     break;
                 }
-                input_error(context.input_name, input.line_number(),
+                input_error(context.input_name, count_line,
                             "expected " + count_text(path_points, "points in the path", i));
             }
             if (++points > std::numeric_limits<std::int32_t>::max()) {
@@ -377,8 +409,8 @@ void stream_step_points(TextSource& input, ParticleStep& step, BinaryOutput& out
     }
 
     step.point_count = static_cast<std::int32_t>(points);
-    step.time_sum = time_sum;
-    step.time_mean = time_sum / static_cast<float>(points);
+    step.time_sum = time_sums.single;
+    step.time_mean = step_time(time_sums.single, time_sums.precise, points);
 }
 
 }  // namespace zuravavere

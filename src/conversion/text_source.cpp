@@ -63,6 +63,9 @@ bool TextSource::fill_more() {
     }
     cursor_ = data;
     limit_ = data + filled;
+    if (filled > 0) {
+        ends_with_line_feed_ = data[filled - 1] == '\n';
+    }
     return added;
 }
 

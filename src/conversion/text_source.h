@@ -44,6 +44,11 @@ class TextSource {
     // 1 for the first line; counts line feeds consumed.
     std::int64_t line_number() const noexcept { return line_number_; }
     void count_line_feed() noexcept { ++line_number_; }
+    // Once the cursor is at the end of the input: the number of its last line,
+    // which is not the line after a final line feed.
+    std::int64_t last_line_number() const noexcept {
+        return ends_with_line_feed_ && line_number_ > 1 ? line_number_ - 1 : line_number_;
+    }
     // Byte offset in the file of the cursor.
     std::int64_t raw_offset() const noexcept {
         return buffer_file_offset_ + (cursor_ - buffer_.data());
@@ -69,6 +74,7 @@ class TextSource {
     std::int64_t buffer_file_offset_ = 0;
     std::int64_t line_number_ = 1;
     bool exhausted_ = false;
+    bool ends_with_line_feed_ = false;  // of the bytes read so far
 };
 
 inline bool is_whitespace(unsigned char byte) noexcept {

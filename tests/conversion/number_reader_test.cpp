@@ -196,5 +196,29 @@ TEST(ReadInt32, RangeAndGrammarTable) {
     }
 }
 
+TEST(ReadInt32Saturating, ClampsToTheLimitsInsteadOfFailing) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    const IntegerCase cases[] = {
+        {"2147483647", IntegerStatus::ok, kMax, 10},
+        {"2147483648", IntegerStatus::ok, kMax, 10},
+        {"99999999999999999999999x", IntegerStatus::ok, kMax, 23},
+        {"-2147483649", IntegerStatus::ok, kMin, 11},
+        {"-99999999999", IntegerStatus::ok, kMin, 12},
+        {"+12 ", IntegerStatus::ok, 12, 3},
+        {"-", IntegerStatus::not_a_number, 0, 0},
+        {"x1", IntegerStatus::not_a_number, 0, 0},
+    };
+    for (const IntegerCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::int32_t value = -77;
+        const IntegerResult result =
+            read_int32_saturating(c.text, c.text + std::strlen(c.text), value);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(static_cast<std::size_t>(result.end - c.text), c.consumed);
+        EXPECT_EQ(value, c.status == IntegerStatus::ok ? c.expected : -77);
+    }
+}
+
 }  // namespace
 }  // namespace zuravavere

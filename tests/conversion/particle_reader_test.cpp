@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <string>
 #include <thread>
@@ -193,15 +194,26 @@ TEST(StreamStepPoints, DataErrorsNameTheLine) {
         {"junk after too many numbers", header + "1\n1 2 3 4 5 6\tx\n",
          "Error: in.ztp:7: expected the end of the point line after 5 numbers, found "
          "\"6\\x09x\"\n"},
-        {"version 2 count without its tag at the end",
-         "P 2 0\nh\n0\nnames\n1\nTime\n1 9\n1 2 3 4\n5\n",
-         "Error: in.ztp:10: expected a tag number, found end of file\n"},
+        {"version 2 count without its tag in the middle",
+         "P 2 0\nh\n0\nnames\n1\nTime\n1\n1 2 3 4\n",
+         "Error: in.ztp:8: expected the end of the line after the tag number, found \"2 3 4\"\n"},
+        {"a negative last count", header + "1\n1 2 3 4 5\n-1\n\n",
+         "Error: in.ztp:8: expected a point count, found \"-1\"\n"},
+        {"a negative last count in version 2", "P 2 0\nh\n0\nnames\n1\nTime\n-1\n",
+         "Error: in.ztp:7: expected a point count, found \"-1\"\n"},
+        {"a point count beyond 32 bits", header + "2147483648\n1 2 3 4 5\n",
+         "Error: in.ztp:6: expected a point count, found \"2147483648\"\n"},
         {"a NUL byte ends a name", std::string("P 1 0\nnames\n1\nx\0time\n1\n1 2 3 4\n", 32),
          "Error: input ASCII *.ztp does not have \"TIME\" values.\n"},
         {"not a number", header + "1\n1 2 x 4 5\n",
          "Error: in.ztp:7: expected a number on a point line, found \"x 4 5\"\n"},
-        {"short path", header + "3\n1 2 3 4 5\n\n1 2 3 4 5\n",
-         "Error: in.ztp:10: expected 3 points in the path, found 2\n"},
+        // At the end of the input an error names the line where the unfinished item began.
+        {"short last path", header + "3\n1 2 3 4 5\n\n1 2 3 4 5\n",
+         "Error: in.ztp:6: expected 3 points in the path, found 2\n"},
+        {"short last path in version 2", "P 2 0\nh\n0\nnames\n1\nTime\n2 5\n1 2 3 4",
+         "Error: in.ztp:7: expected 2 points in the path, found 1\n"},
+        {"short path in the middle", header + "2\n1 2 3 4 5\n1\n1 2 3 4 5\n",
+         "Error: in.ztp:8: expected 5 numbers on a point line, found 1\n"},
         {"negative count", header + "-1\n",
          "Error: in.ztp:6: expected a point count, found \"-1\"\n"},
         {"content after the count", header + "2 x\n",
@@ -211,7 +223,13 @@ TEST(StreamStepPoints, DataErrorsNameTheLine) {
         {"missing variable count", "P 1 0\nnames\nmany\n",
          "Error: in.ztp:3: expected a variable count, found \"many\"\n"},
         {"end of file among names", "P 1 0\nnames\n3\nTime\n",
-         "Error: in.ztp:5: expected 3 variable names, found 1\n"},
+         "Error: in.ztp:3: expected 3 variable names, found 1\n"},
+        {"end of file among tags", "P 2 0\nh\n\n  2\ntag one\n",
+         "Error: in.ztp:4: expected 2 tag lines, found 1\n"},
+        {"end of file before the variable count", "P 1 0\nnames\n\n\n",
+         "Error: in.ztp:4: expected a variable count, found end of file\n"},
+        {"end of file before the tag count without a last line end", "P 2 0\nh",
+         "Error: in.ztp:2: expected a tag count, found end of file\n"},
         {"version 2 without a tag number", "P 2 0\nh\n0\nnames\n1\nTime\n1 x\n",
          "Error: in.ztp:7: expected a tag number, found \"x\"\n"},
     };
@@ -245,6 +263,117 @@ TEST(StreamStepPoints, TrailingCountsAndBlankLinesAddNoPoints) {
         EXPECT_EQ(result.step.point_count, 1);
         EXPECT_EQ(result.records.size(), 24u);
         EXPECT_EQ(result.end_offset, static_cast<std::int64_t>(content.size()));
+    }
+}
+
+// A last count followed by nothing but whitespace may lack its tag, and adds
+// no points whatever its value.
+TEST(StreamStepPoints, LastCountWithOrWithoutItsTag) {
+    const std::string version_1 = std::string(kHeaderTwoNames) + "1\n1 2 3 4 5\n";
+    const std::string version_2 = "P 2 0\nh\n0\nnames\n2\nTime\nu\n1 9\n1 2 3 4 5\n";
+    struct Body {
+        std::string text;
+        bool tagged;
+    };
+    const Body bodies[] = {{version_1, false}, {version_2, true}};
+    const char* const counts[] = {"0", "3", "0 7", "3 7"};
+    const char* const endings[] = {"",
+                                   "\n",
+                                   "\n\n  \n",
+                                   "\r\n",
+                                   "\r\n\r\n",
+                                   " \x1A"
+                                   "1 2 3"};
+    for (const Body& body : bodies) {
+        for (const std::string count : counts) {
+            if (!body.tagged && count.find(' ') != std::string::npos) {
+                continue;  // a second number is an error in version 1
+            }
+            for (const std::string ending : endings) {
+                const std::string content = body.text + count + ending;
+                SCOPED_TRACE(content);
+                const int fd = memory_file(content);
+                const StreamResult result = stream_file(fd);
+                ::close(fd);
+                EXPECT_EQ(result.step.point_count, 1);
+                EXPECT_EQ(result.records.size(), 24u);
+                const std::size_t marker = content.find('\x1A');
+                EXPECT_EQ(result.end_offset,
+                          static_cast<std::int64_t>(marker == std::string::npos ? content.size()
+                                                                                : marker));
+            }
+        }
+    }
+}
+
+TEST(ReadStepHeader, MinorVersionSaturatesAndIsNeverRefused) {
+    const std::pair<std::string, std::int32_t> cases[] = {
+        {"99999999999", std::numeric_limits<std::int32_t>::max()},
+        {"2147483648", std::numeric_limits<std::int32_t>::max()},
+        {"-99999999999", std::numeric_limits<std::int32_t>::min()},
+        {"+7", 7},
+    };
+    for (const auto& [minor, expected] : cases) {
+        SCOPED_TRACE(minor);
+        const int fd = memory_file("X 1 " + minor + "\nnames\n1\ntime\n1\n1 2 3 4\n");
+        const StreamResult result = stream_file(fd);
+        ::close(fd);
+        EXPECT_EQ(result.step.minor_version, expected);
+        EXPECT_EQ(result.step.point_count, 1);
+    }
+    // The major version stays strict.
+    for (const char* major : {"99999999999", "3", "0"}) {
+        SCOPED_TRACE(major);
+        const int fd = memory_file(std::string("X ") + major + " 0\nnames\n1\ntime\n");
+        try {
+            stream_file(fd);
+            ADD_FAILURE() << "accepted";
+        } catch (const ToolExit& exit) {
+            EXPECT_EQ(exit.text(), "This file may not be a ZOLTRACE Particle Path(*.ztp)\n");
+            EXPECT_EQ(exit.status(), 1);
+        }
+        ::close(fd);
+    }
+}
+
+std::uint32_t float_bits(float value) {
+    return std::bit_cast<std::uint32_t>(value);
+}
+
+// A file whose one variable is the time, with the given time values.
+std::string time_file(const std::vector<std::string>& times) {
+    std::string text = "P 1 0\nnames\n1\ntime\n" + std::to_string(times.size()) + "\n";
+    for (const std::string& time : times) {
+        text += "0 0 0 " + time + "\n";
+    }
+    return text;
+}
+
+TEST(StreamStepPoints, TimeStaysRightOnLargeFiles) {
+    const float infinity = std::numeric_limits<float>::infinity();
+    std::vector<std::string> cancelling(100, "1");
+    cancelling.front() = "16777216";
+    cancelling.back() = "-16777216";
+    const struct {
+        const char* name;
+        std::vector<std::string> times;
+        float expected;
+    } cases[] = {
+        // The single-precision sum drifts to 0.0997348 here.
+        {"300,000 points of 0.1", std::vector<std::string>(300000, "0.1"), 0.1f},
+        {"65,537 points of 0.1", std::vector<std::string>(65537, "0.1"), 0.1f},
+        // Up to 65,536 points the single-precision mean stays, drift and all.
+        {"65,536 points of 0.1", std::vector<std::string>(65536, "0.1"), 0.100061744f},
+        {"values that cancel", cancelling, 0.0f},
+        {"a sum that overflows", std::vector<std::string>(70000, "3e38"), infinity},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int fd = memory_file(time_file(c.times));
+        const StreamResult result = stream_file(fd);
+        ::close(fd);
+        EXPECT_EQ(float_bits(result.step.time_mean), float_bits(c.expected))
+            << result.step.time_mean;
     }
 }
 

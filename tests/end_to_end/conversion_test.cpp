@@ -33,8 +33,10 @@ const std::string kExampleText =
     "1\n-1.0 0.25 4.0 1.0 30.0\n";
 
 // Writes TEXT as ex_12.ztp and checks that it converts exactly as the worked
-// example does; the read-bytes line counts the file's raw bytes.
+// example does; the read-bytes line counts the file's raw bytes up to a 0x1A byte.
 void expect_read_as_worked_example(const std::string& text) {
+    const std::int64_t bytes_read =
+        static_cast<std::int64_t>(std::min(text.find('\x1A'), text.size()));
     Sandbox sandbox;
     sandbox.write_file("ex_12.ztp", text);
 
@@ -42,8 +44,7 @@ void expect_read_as_worked_example(const std::string& text) {
 
     expect_example_converted(sandbox, result, kExample12,
                              "---\n" + input_line("ex_12.ztp", "ex__bin.ztp") +
-                                 step_report(12, "1.000000", 3) +
-                                 byte_counts(static_cast<std::int64_t>(text.size()), 340));
+                                 step_report(12, "1.000000", 3) + byte_counts(bytes_read, 340));
 }
 
 TEST(WorkedExampleTest, OneInputGivesHeaderAndOneBlock) {
@@ -491,13 +492,69 @@ TEST(TextInputTest, LastCountFollowedOnlyByWhitespaceAddsNoPoints) {
         "2 1\n0.0 0.0 0.0 0.5 10.0\n1.0 2.0 3.0 1.5 20.0\n"
         "1 2\n-1.0 0.25 4.0 1.0 30.0\n";
     const std::string texts[] = {
-        kExampleText + "3\n \t\n\n", kExampleText + "3", kExampleText + "1 \r\n",
-        tagged + "3 9\n  \n",        tagged + "3 9",
+        kExampleText + "3\n \t\n\n",
+        kExampleText + "3",
+        kExampleText + "1 \r\n",
+        tagged + "3 9\n  \n",
+        tagged + "3 9",
+        // In version 2 the last count may also stand without its tag.
+        tagged + "0\n",
+        tagged + "3",
+        tagged + "0\r\n\r\n",
+        tagged +
+            "3 \n\n\x1A"
+            "garbage",
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         expect_read_as_worked_example(text);
     }
+}
+
+TEST(TextInputTest, BareLastCountAsTheLastOfThreeInputs) {
+    const std::string bare = "X 2 0\nT\n0\nV\n1\ntime\n1 0\n1 2 3 4\n0\n";
+    const std::string tagged = "X 2 0\nT\n0\nV\n1\ntime\n1 0\n1 2 3 4\n0 0\n";
+    for (const std::string& text : {bare, tagged}) {
+        SCOPED_TRACE(text);
+        Sandbox sandbox;
+        sandbox.write_file("a_1.ztp", tagged);
+        sandbox.write_file("a_2.ztp", tagged);
+        sandbox.write_file("a_3.ztp", text);
+
+        const ToolResult result = sandbox.run({"a_1.ztp", "a_2.ztp", "a_3.ztp"});
+
+        const auto size = [](const std::string& t) { return static_cast<std::int64_t>(t.size()); };
+        expect_console(
+            result, {"---\n" + input_line("a_1.ztp", "a__bin.ztp") + step_report(1, "4.000000", 1) +
+                         byte_counts(size(tagged), 208) + input_line("a_2.ztp", "a__bin.ztp") +
+                         step_report(2, "4.000000", 1) + byte_counts(size(tagged), 240) +
+                         input_line("a_3.ztp", "a__bin.ztp") + step_report(3, "4.000000", 1) +
+                         byte_counts(size(text), 272),
+                     "", 0});
+        const Bytes expected = ParticleFileBytes()
+                                   .header({"time(ZTP)"})
+                                   .block(1, 4.0f, {{1, 2, 3, 4}})
+                                   .block(2, 4.0f, {{1, 2, 3, 4}})
+                                   .block(3, 4.0f, {{1, 2, 3, 4}})
+                                   .bytes();
+        EXPECT_TRUE(same_bytes(expected, sandbox.read_file("a__bin.ztp")));
+    }
+}
+
+TEST(TextInputTest, MinorVersionIsNeverRefused) {
+    Sandbox sandbox;
+    sandbox.write_file("m_1.ztp", "X 1 99999999999\nV\n1\ntime\n1\n1 2 3 4\n");
+
+    const ToolResult result = sandbox.run({"-v", "m_1.ztp"});
+
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_NE(
+        result.standard_output.find("PART: X\nMAJOR_VERSION_BIN: 1\nMINOR_VERSION: 2147483647\n"),
+        std::string::npos)
+        << result.standard_output;
+    EXPECT_TRUE(
+        same_bytes(ParticleFileBytes().header({"time(ZTP)"}).block(1, 4.0f, {{1, 2, 3, 4}}).bytes(),
+                   sandbox.read_file("m__bin.ztp")));
 }
 
 TEST(LongLineTest, HeaderWordTagsAndNamesAreReadWhole) {
