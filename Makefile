@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets.
-.PHONY: all build test demo bench bench-micro bench-clean clean format
+.PHONY: all build test demo bench bench-build bench-micro bench-clean clean format
 
 all: build
 
@@ -13,20 +13,24 @@ test:
 	ctest --preset test
 
 demo: build
-	cd examples && ../build/release/src/zuravavere run_0100.ztp run_0200.ztp run_0300.ztp
+	cd examples && ../build/release/bin/zuravavere run_0100.ztp run_0200.ztp run_0300.ztp
 
-# Inputs are generated once into bench/data/ and reused; bench-clean removes them.
-bench: build
-	./build/release/bench/bench_runner
-	@if [ -x build/release/bench/number_reader_benchmark ]; then \
-	    ./build/release/bench/number_reader_benchmark --benchmark_min_time=0.2; \
+bench-build:
+	cmake --preset bench
+	cmake --build --preset bench
+
+# Inputs are generated once into build/bench/data/ and reused; bench-clean removes them.
+bench: bench-build
+	./build/bench/bench/bench_runner
+	@if [ -x build/bench/bench/number_reader_benchmark ]; then \
+	    ./build/bench/bench/number_reader_benchmark --benchmark_min_time=0.2; \
 	else echo "number_reader_benchmark not built: Google Benchmark not found"; fi
 
-bench-micro: build
-	./build/release/bench/number_reader_benchmark
+bench-micro: bench-build
+	./build/bench/bench/number_reader_benchmark
 
 bench-clean:
-	rm -rf bench/data
+	rm -rf build/bench/data
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -46,10 +46,12 @@ Numbers make_numbers() {
     const char* end = p + numbers.text.size();
     while (p < end) {
         float value = 0.0f;
-        const char* next_p = zuravavere::read_float(p, end, value);
+        const zuravavere::NumberResult result = zuravavere::read_float(p, end, value);
+        const char* next_p = result.end;
         char* strtof_end = nullptr;
         const float expected = std::strtof(p, &strtof_end);
-        if (next_p == nullptr || next_p != strtof_end || value != expected) {
+        if (result.status != zuravavere::NumberStatus::ok || next_p != strtof_end ||
+            value != expected) {
             numbers.readers_agree = false;
             break;
         }
@@ -79,7 +81,7 @@ void BM_read_float(benchmark::State& state) {
     for (auto _ : state) {
         for (const char* p = begin; p < end;) {
             float value;
-            p = zuravavere::read_float(p, end, value) + 1;
+            p = zuravavere::read_float(p, end, value).end + 1;
             benchmark::DoNotOptimize(value);
         }
     }

@@ -2,11 +2,15 @@
 
 namespace zuravavere {
 
-void fatal_error(std::string_view message) {
+ToolExit fatal_exit(std::string_view message) {
     std::string text = "riviro : ";
     text.append(message);
     text.push_back('\n');
-    throw ToolExit(std::move(text), ConsoleStream::standard_error, -1);
+    return ToolExit(std::move(text), ConsoleStream::standard_error, -1);
+}
+
+void fatal_error(std::string_view message) {
+    throw fatal_exit(message);
 }
 
 void format_error(std::string text) {

@@ -28,6 +28,7 @@ class ToolExit : public std::exception {
 };
 
 // Unusable file, option or memory: "riviro : MESSAGE\n" on standard error, status -1.
+ToolExit fatal_exit(std::string_view message);
 [[noreturn]] void fatal_error(std::string_view message);
 
 // An input that is not a usable particle-path file, or a broken name:

@@ -10,10 +10,25 @@
 namespace zuravavere {
 
 namespace {
-constexpr std::size_t kFixedFieldSize = 80;
+constexpr auto kFixedFieldSize = static_cast<std::size_t>(format::kTextFieldSize);
 }
 
-BinaryOutput::BinaryOutput(const std::string& path) : buffer_(kBufferSize) {
+BlockCheckpoint::BlockCheckpoint(BinaryOutput& output)
+    : output_(output), start_(output.position()) {}
+
+BlockCheckpoint::~BlockCheckpoint() {
+    if (!committed_) {
+        output_.cut_back(start_);
+    }
+}
+
+void BlockCheckpoint::commit() {
+    output_.flush();
+    committed_ = true;
+}
+
+BinaryOutput::BinaryOutput(const std::string& path, format::ByteOrder order)
+    : order_(order), buffer_(kBufferSize) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) {
         fatal_error("output file open error");
@@ -42,13 +57,12 @@ void BinaryOutput::require_positionable() {
     }
 }
 
-void BinaryOutput::patch_words(std::int64_t offset, const std::uint32_t* words, std::size_t count) {
-    char bytes[64];
-    std::size_t size = 0;
-    for (std::size_t i = 0; i < count && size + 4 <= sizeof bytes; ++i) {
-        const std::uint32_t word = to_little_endian(words[i]);
-        std::memcpy(bytes + size, &word, 4);
-        size += 4;
+void BinaryOutput::patch_block_fields(
+    std::int64_t offset, const std::array<std::uint32_t, format::kBlockLeadingWords>& words) {
+    char bytes[format::kBlockLeadingSize];
+    const std::size_t size = sizeof bytes;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        format::store_word(bytes + 4 * i, words[i], order_);
     }
     if (offset >= flushed_bytes_) {
         std::memcpy(buffer_.data() + (offset - flushed_bytes_), bytes, size);
@@ -62,13 +76,11 @@ void BinaryOutput::patch_words(std::int64_t offset, const std::uint32_t* words, 
 }
 
 void BinaryOutput::cut_back(std::int64_t offset) noexcept {
-    if (failed_) {
-        return;
-    }
-    if (offset >= flushed_bytes_) {
+    if (offset >= flushed_bytes_ && !failed_) {
         fill_ = static_cast<std::size_t>(offset - flushed_bytes_);
         return;
     }
+    // After a failed write the file may hold part of what followed OFFSET.
     fill_ = 0;
     if (::ftruncate(fd_, offset) == 0 && ::lseek(fd_, offset, SEEK_SET) >= 0) {
         flushed_bytes_ = offset;

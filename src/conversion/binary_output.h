@@ -1,8 +1,10 @@
-// The binary output file: little-endian 32-bit fields written through one
-// large buffer, with in-place patching of fields already written and cutting
-// back of a block that failed.
+// The binary output file: 32-bit words in the file's byte order and 80-byte
+// text fields, written through one large buffer, with in-place patching of
+// fields already written and a checkpoint per block that cuts a failed block
+// back out of the file.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -10,19 +12,46 @@
 #include <string_view>
 #include <vector>
 
+#include "format/particle_format.h"
+
 namespace zuravavere {
+
+class BinaryOutput;
+
+// Everything written after the checkpoint was taken is removed again when it
+// goes out of scope, unless commit() wrote it to the file first.
+class BlockCheckpoint {
+  public:
+    explicit BlockCheckpoint(BinaryOutput& output);
+    ~BlockCheckpoint();
+    BlockCheckpoint(const BlockCheckpoint&) = delete;
+    BlockCheckpoint& operator=(const BlockCheckpoint&) = delete;
+
+    std::int64_t start() const noexcept { return start_; }
+    // Flushes the block to the file and keeps it; a write error is fatal and
+    // leaves the block to be cut back.
+    void commit();
+
+  private:
+    BinaryOutput& output_;
+    std::int64_t start_;
+    bool committed_ = false;
+};
 
 class BinaryOutput {
   public:
     static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
     // Creates or truncates the file; fatal "output file open error" on failure.
-    explicit BinaryOutput(const std::string& path);
-    // Closes without flushing; call close() to keep buffered bytes.
+    explicit BinaryOutput(const std::string& path,
+                          format::ByteOrder order = format::ByteOrder::plain);
+    // Closes without flushing: only committed blocks reach the file.
     ~BinaryOutput();
 
     BinaryOutput(const BinaryOutput&) = delete;
     BinaryOutput& operator=(const BinaryOutput&) = delete;
+
+    BlockCheckpoint begin_block() { return BlockCheckpoint(*this); }
 
     void put_int32(std::int32_t value) { put_word(static_cast<std::uint32_t>(value)); }
     void put_float32(float value) { put_word(std::bit_cast<std::uint32_t>(value)); }
@@ -37,10 +66,9 @@ class BinaryOutput {
     // Fatal "output file write error" unless the file can be positioned, which
     // patching a block's leading fields needs.
     void require_positionable();
-    // Overwrites bytes at an earlier position with little-endian words.
-    void patch_words(std::int64_t offset, const std::uint32_t* words, std::size_t count);
-    // Drops everything from offset on; best effort, for failure paths.
-    void cut_back(std::int64_t offset) noexcept;
+    // Overwrites a block's leading fields, written earlier at OFFSET.
+    void patch_block_fields(std::int64_t offset,
+                            const std::array<std::uint32_t, format::kBlockLeadingWords>& words);
 
     // Fatal "output file write error" when the bytes cannot be written.
     void flush();
@@ -48,24 +76,21 @@ class BinaryOutput {
     bool close();
 
   private:
-    static std::uint32_t to_little_endian(std::uint32_t word) noexcept {
-        if constexpr (std::endian::native == std::endian::big) {
-            word =
-                (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) | (word << 24);
-        }
-        return word;
-    }
+    friend class BlockCheckpoint;
+
     void put_word(std::uint32_t word) {
         if (fill_ + 4 > kBufferSize) [[unlikely]] {
             flush();
         }
-        word = to_little_endian(word);
-        std::memcpy(buffer_.data() + fill_, &word, 4);
+        format::store_word(buffer_.data() + fill_, word, order_);
         fill_ += 4;
     }
+    // Drops everything from OFFSET on; best effort, for failure paths.
+    void cut_back(std::int64_t offset) noexcept;
     void write_all(const char* data, std::size_t size, std::int64_t offset);
 
     int fd_;
+    format::ByteOrder order_;
     std::vector<char> buffer_;
     std::size_t fill_ = 0;
     std::int64_t flushed_bytes_ = 0;

@@ -1,27 +1,42 @@
-// Converts one input: reads it, writes the file header (first input only) and
-// its step block, and prints the report lines.
+// Converts one input: reads it, appends its block (after the file header, for
+// the first input) and prints its report lines.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "conversion/binary_output.h"
 #include "conversion/text_source.h"
-#include "front_end/run_settings.h"
 
 namespace zuravavere {
 
+// What the conversion needs to know of the run as a whole.
+struct ConversionOptions {
+    bool debug_mode = false;
+    std::FILE* console = stdout;
+};
+
+// What it needs to know of one input.
+struct InputDescription {
+    std::string_view shown_name;  // as the console and error messages show it
+    std::int32_t step_number = 0;
+    bool first = false;  // the first input also writes the file header
+};
+
 // The output of a run and the record width its header announced.
 struct ParticleFile {
-    explicit ParticleFile(const std::string& path) : binary(path) {}
+    explicit ParticleFile(const std::string& path,
+                          format::ByteOrder order = format::ByteOrder::plain)
+        : binary(path, order) {}
     BinaryOutput binary;
     std::int32_t header_label_count = 0;
 };
 
-// Returns 1 once the input's block is complete. On any failure the output is
-// cut back to where this input began and the failure propagates.
-int convert_particle_file(TextSource& input, ParticleFile& output, int index,
-                          const RunSettings& settings, std::FILE* console);
+// Appends INPUT's block to OUTPUT and reports it. On any failure the output
+// is cut back to where this input began and the failure propagates.
+void convert_particle_file(TextSource& input, ParticleFile& output,
+                           const InputDescription& description, const ConversionOptions& options);
 
 }  // namespace zuravavere

@@ -6,10 +6,6 @@
 
 namespace zuravavere {
 
-namespace {
-constexpr std::size_t kShownCharacters = 32;
-}
-
 void input_error(std::string_view input_name, std::int64_t line, std::string_view what) {
     std::string text = "Error: ";
     text.append(input_name);
@@ -26,7 +22,7 @@ std::string describe_found(std::string_view text, bool at_end_of_file) {
         return at_end_of_file ? "end of file" : "end of line";
     }
     std::string shown = "\"";
-    for (std::size_t i = 0; i < text.size() && i < kShownCharacters; ++i) {
+    for (std::size_t i = 0; i < text.size() && i < kShownFoundBytes; ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte >= 0x20 && byte < 0x7F) {
             shown.push_back(static_cast<char>(byte));

@@ -65,7 +65,7 @@ inline const char* append_digits(const char* p, const char* end, std::uint64_t& 
 
 }  // namespace
 
-const char* read_float(const char* text, const char* end, float& value) noexcept {
+NumberResult read_float(const char* text, const char* end, float& value) noexcept {
     const char* p = text;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) {
@@ -85,7 +85,7 @@ const char* read_float(const char* text, const char* end, float& value) noexcept
         digit_count += p - fraction_start;
     }
     if (digit_count == 0) {
-        return nullptr;
+        return {text, NumberStatus::not_a_number};
     }
     const char* number_end = p;
     if (p < end && (*p == 'e' || *p == 'E')) {
@@ -120,11 +120,11 @@ const char* read_float(const char* text, const char* end, float& value) noexcept
         if ((std::bit_cast<std::uint64_t>(scaled) & kBitsBelowFloat) != kFloatMidpoint) [[likely]] {
             const auto rounded = static_cast<float>(scaled);
             value = negative ? -rounded : rounded;
-            return p;
+            return {p, NumberStatus::ok};
         }
     }
     value = slow_float(text, number_end);
-    return p;
+    return {p, NumberStatus::ok};
 }
 
 namespace {
@@ -158,29 +158,29 @@ ScannedInteger scan_integer(const char* text, const char* end) noexcept {
 
 }  // namespace
 
-IntegerResult read_int32(const char* text, const char* end, std::int32_t& value) noexcept {
+NumberResult read_int32(const char* text, const char* end, std::int32_t& value) noexcept {
     const ScannedInteger scanned = scan_integer(text, end);
     if (scanned.end == nullptr) {
-        return {text, IntegerStatus::not_a_number};
+        return {text, NumberStatus::not_a_number};
     }
     if (scanned.value > std::numeric_limits<std::int32_t>::max() ||
         scanned.value < std::numeric_limits<std::int32_t>::min()) {
-        return {text, IntegerStatus::out_of_range};
+        return {text, NumberStatus::out_of_range};
     }
     value = static_cast<std::int32_t>(scanned.value);
-    return {scanned.end, IntegerStatus::ok};
+    return {scanned.end, NumberStatus::ok};
 }
 
-IntegerResult read_int32_saturating(const char* text, const char* end,
-                                    std::int32_t& value) noexcept {
+NumberResult read_int32_saturating(const char* text, const char* end,
+                                   std::int32_t& value) noexcept {
     const ScannedInteger scanned = scan_integer(text, end);
     if (scanned.end == nullptr) {
-        return {text, IntegerStatus::not_a_number};
+        return {text, NumberStatus::not_a_number};
     }
     value = static_cast<std::int32_t>(
         std::clamp<std::int64_t>(scanned.value, std::numeric_limits<std::int32_t>::min(),
                                  std::numeric_limits<std::int32_t>::max()));
-    return {scanned.end, IntegerStatus::ok};
+    return {scanned.end, NumberStatus::ok};
 }
 
 }  // namespace zuravavere

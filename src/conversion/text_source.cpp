@@ -90,6 +90,38 @@ void TextSource::skip_whitespace() {
     }
 }
 
+void TextSource::skip_inline_blanks() {
+    for (;;) {
+        cursor_ = zuravavere::skip_inline_blanks(cursor_, limit_);
+        if (cursor_ < limit_ || !fill_more()) {
+            return;
+        }
+    }
+}
+
+void TextSource::consume_line_feed() {
+    if (peek() == '\n') {
+        advance_past_line_feed(cursor_);
+    }
+}
+
+void TextSource::ensure_token() {
+    const char* scanned = cursor_;
+    for (;;) {
+        while (scanned < limit_ && !is_whitespace(static_cast<unsigned char>(*scanned))) {
+            ++scanned;
+        }
+        if (scanned < limit_ || exhausted_) {
+            return;
+        }
+        const std::ptrdiff_t done = scanned - cursor_;
+        if (!fill_more()) {
+            return;
+        }
+        scanned = cursor_ + done;
+    }
+}
+
 bool TextSource::read_word(std::string& word) {
     word.clear();
     skip_whitespace();

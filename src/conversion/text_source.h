@@ -2,7 +2,8 @@
 // a byte 0x1A ends the input as if the file ended there, and a carriage
 // return before a line feed is dropped from the lines handed out whole.
 // Elsewhere a carriage return is ordinary whitespace, so the number scanner
-// never needs a translated copy of the data.
+// never needs a translated copy of the data. The source alone moves through
+// the buffer, refills it and counts line feeds.
 #pragma once
 
 #include <cstddef>
@@ -12,11 +13,28 @@
 
 namespace zuravavere {
 
+// The whitespace of the format: space and 0x09 to 0x0D.
+inline bool is_whitespace(unsigned char byte) noexcept {
+    return byte == ' ' || (byte >= 0x09 && byte <= 0x0D);
+}
+
+// Whitespace that does not end a line.
+inline bool is_inline_blank(unsigned char byte) noexcept {
+    return is_whitespace(byte) && byte != '\n';
+}
+
+inline const char* skip_inline_blanks(const char* p, const char* end) noexcept {
+    while (p < end && is_inline_blank(static_cast<unsigned char>(*p))) {
+        ++p;
+    }
+    return p;
+}
+
 class TextSource {
   public:
     static constexpr std::size_t kReadSize = std::size_t{1} << 20;
     // Bytes the hot loop may look at past a token start without checking for
-    // the buffer's end; longer tokens take the slow path through fill_more().
+    // the buffer's end; longer tokens take the slow path through ensure_token().
     static constexpr std::ptrdiff_t kLookahead = 4096;
 
     // Reads from fd, which stays owned by the caller.
@@ -27,23 +45,55 @@ class TextSource {
 
     const char* cursor() const noexcept { return cursor_; }
     const char* limit() const noexcept { return limit_; }
+    // Moves the cursor forward within the line; never over a line feed.
     void set_cursor(const char* cursor) noexcept { cursor_ = cursor; }
-    // True once every byte up to the end of the input is in the buffer.
-    bool exhausted() const noexcept { return exhausted_; }
 
-    // Keeps [cursor, limit) and reads more after it, growing the buffer when
-    // it is full. Returns false when no byte could be added.
-    bool fill_more();
-    // Makes at least kLookahead bytes available after the cursor, or all that is left.
-    void ensure_lookahead() {
-        if (limit_ - cursor_ < kLookahead && !exhausted_) {
+    // -1 at the end of the input.
+    int peek();
+    bool at_end() { return peek() < 0; }
+
+    // Makes at least `bytes` bytes available after the cursor, or all that is left.
+    void ensure(std::ptrdiff_t bytes) {
+        if (limit_ - cursor_ < bytes && !exhausted_) {
             fill_more();
         }
     }
+    // For the hot loop: the same for kLookahead bytes after P, a position
+    // within the current buffer. Returns where P now lies.
+    const char* ensure_lookahead(const char* p) {
+        if (limit_ - p < kLookahead && !exhausted_) [[unlikely]] {
+            cursor_ = p;
+            fill_more();
+            return cursor_;
+        }
+        return p;
+    }
+    // Makes the whole token at the cursor (up to the next whitespace byte or
+    // the end of the input) available in the buffer.
+    void ensure_token();
+
+    // Skips spaces, tabs, line ends and the other whitespace bytes.
+    void skip_whitespace();
+    // Skips whitespace up to a line feed, which stays.
+    void skip_inline_blanks();
+    // Consumes a line feed at the cursor, if one stands there.
+    void consume_line_feed();
+    // For the hot loop: continues after LINE_FEED, a line feed in the buffer.
+    void advance_past_line_feed(const char* line_feed) noexcept {
+        cursor_ = line_feed + 1;
+        ++line_number_;
+    }
+
+    // A whitespace-delimited word, after any whitespace; false at the end of the input.
+    bool read_word(std::string& word);
+    // The rest of the current line with its line feed (a CR LF pair reads as LF);
+    // false when the input has already ended.
+    bool read_line(std::string& line);
+    // Up to max_bytes of the current line from the cursor, without consuming them.
+    std::string preview_line(std::size_t max_bytes);
 
     // 1 for the first line; counts line feeds consumed.
     std::int64_t line_number() const noexcept { return line_number_; }
-    void count_line_feed() noexcept { ++line_number_; }
     // Once the cursor is at the end of the input: the number of its last line,
     // which is not the line after a final line feed.
     std::int64_t last_line_number() const noexcept {
@@ -54,19 +104,11 @@ class TextSource {
         return buffer_file_offset_ + (cursor_ - buffer_.data());
     }
 
-    // -1 at the end of the input.
-    int peek();
-    // Skips spaces, tabs, line ends and the other whitespace bytes.
-    void skip_whitespace();
-    // A whitespace-delimited word, after any whitespace; false at the end of the input.
-    bool read_word(std::string& word);
-    // The rest of the current line with its line feed (a CR LF pair reads as LF);
-    // false when the input has already ended.
-    bool read_line(std::string& line);
-    // Up to max_bytes of the current line from the cursor, without consuming them.
-    std::string preview_line(std::size_t max_bytes);
-
   private:
+    // Keeps [cursor, limit) and reads more after it, growing the buffer when
+    // it is full. Returns false when no byte could be added.
+    bool fill_more();
+
     int fd_;
     std::vector<char> buffer_;
     const char* cursor_;
@@ -76,14 +118,5 @@ class TextSource {
     bool exhausted_ = false;
     bool ends_with_line_feed_ = false;  // of the bytes read so far
 };
-
-inline bool is_whitespace(unsigned char byte) noexcept {
-    return byte == ' ' || (byte >= 0x09 && byte <= 0x0D);
-}
-
-// Whitespace that does not end a line.
-inline bool is_inline_whitespace(unsigned char byte) noexcept {
-    return byte == ' ' || byte == '\t' || byte == '\v' || byte == '\f' || byte == '\r';
-}
 
 }  // namespace zuravavere

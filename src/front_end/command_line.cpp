@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "common/tool_exit.h"
-#include "front_end/output_name.h"
-#include "front_end/step_text.h"
 #include "front_end/usage.h"
+#include "names/output_name.h"
+#include "names/step_text.h"
 
 namespace zuravavere {
 

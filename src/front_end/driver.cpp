@@ -7,6 +7,7 @@
 #include "common/tool_exit.h"
 #include "conversion/convert_particle_file.h"
 #include "conversion/text_source.h"
+#include "names/step_number.h"
 
 namespace zuravavere {
 
@@ -32,27 +33,21 @@ class InputFile {
 
 int run_conversion(const RunSettings& settings, std::FILE* console) {
     std::fputs("---\n", console);
+    const ConversionOptions options{settings.debug_mode, console};
+    // Every block in it was written to the file when it was committed, so a
+    // failure leaves the blocks before it whatever happens to this object.
     std::optional<ParticleFile> output;
-    try {
-        for (int i = 0; i < settings.input_count(); ++i) {
-            std::fprintf(console, "Input File:%s   --->  Output File:%s\n",
-                         settings.input_names[i].c_str(), settings.output_name.c_str());
-            InputFile input(settings.input_names[i]);
-            if (i == 0) {
-                output.emplace(settings.output_name);
-            }
-            TextSource source(input.fd());
-            convert_particle_file(source, *output, i, settings, console);
+    for (int i = 0; i < settings.input_count(); ++i) {
+        const std::string& name = settings.input_names[i];
+        std::fprintf(console, "Input File:%s   --->  Output File:%s\n", name.c_str(),
+                     settings.output_name.c_str());
+        InputFile input(name);
+        if (i == 0) {
+            output.emplace(settings.output_name);
         }
-    } catch (...) {
-        // Keep the blocks of the inputs before the one that failed.
-        if (output) {
-            try {
-                output->binary.close();
-            } catch (const ToolExit&) {
-            }
-        }
-        throw;
+        TextSource source(input.fd());
+        const InputDescription description{name, step_number(settings.step_texts[i]), i == 0};
+        convert_particle_file(source, *output, description, options);
     }
     if (!output) {
         return 0;

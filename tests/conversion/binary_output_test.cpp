@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -37,7 +38,7 @@ TEST(BinaryOutput, FixedFieldsPadOrCut) {
 }
 
 // Block fields are patched in the buffer, on disk, or across the two.
-TEST(BinaryOutput, PatchesWordsWhereverTheyNowAre) {
+TEST(BinaryOutput, PatchesBlockFieldsWhereverTheyNowAre) {
     for (const std::int64_t patched_word :
          {std::int64_t{0}, std::int64_t{BinaryOutput::kBufferSize / 4 - 1},
           std::int64_t{kWordsPastOneBuffer - 3}}) {
@@ -51,13 +52,11 @@ TEST(BinaryOutput, PatchesWordsWhereverTheyNowAre) {
                 output.put_int32(static_cast<std::int32_t>(i));
                 append_word(expected, i);
             }
-            const std::uint32_t fields[] = {0xAABBCCDDu, 7u, 0x01020304u};
-            const std::int64_t count =
-                std::min<std::int64_t>(3, kWordsPastOneBuffer - patched_word);
-            output.patch_words(patched_word * 4, fields, static_cast<std::size_t>(count));
-            for (std::int64_t k = 0; k < count; ++k) {
-                for (int b = 0; b < 4; ++b) {
-                    expected[static_cast<std::size_t>((patched_word + k) * 4 + b)] =
+            const std::array<std::uint32_t, 3> fields = {0xAABBCCDDu, 7u, 0x01020304u};
+            output.patch_block_fields(patched_word * 4, fields);
+            for (std::size_t k = 0; k < fields.size(); ++k) {
+                for (std::size_t b = 0; b < 4; ++b) {
+                    expected[static_cast<std::size_t>(patched_word) * 4 + k * 4 + b] =
                         static_cast<unsigned char>(fields[k] >> (8 * b));
                 }
             }
@@ -67,22 +66,31 @@ TEST(BinaryOutput, PatchesWordsWhereverTheyNowAre) {
     }
 }
 
-TEST(BinaryOutput, CutBackDropsBufferedAndFlushedBytes) {
-    for (const std::int64_t kept_words :
-         {std::int64_t{0}, std::int64_t{100}, std::int64_t{kWordsPastOneBuffer - 10}}) {
+// A block that is not committed leaves nothing behind, whether its bytes were
+// still buffered or already on disk; a committed one stays.
+TEST(BlockCheckpoint, UncommittedBlocksAreCutBack) {
+    for (const std::uint32_t kept_words : {0u, 100u, kWordsPastOneBuffer - 10}) {
         SCOPED_TRACE(kept_words);
         TemporaryPath path;
         std::vector<unsigned char> expected;
         {
             BinaryOutput output(path.path());
-            for (std::uint32_t i = 0; i < kWordsPastOneBuffer; ++i) {
-                output.put_int32(static_cast<std::int32_t>(i));
-                if (i < kept_words) {
+            {
+                auto kept = output.begin_block();
+                for (std::uint32_t i = 0; i < kept_words; ++i) {
+                    output.put_int32(static_cast<std::int32_t>(i));
                     append_word(expected, i);
                 }
+                kept.commit();
             }
-            output.cut_back(kept_words * 4);
-            EXPECT_EQ(output.position(), kept_words * 4);
+            {
+                auto dropped = output.begin_block();
+                EXPECT_EQ(dropped.start(), std::int64_t{kept_words} * 4);
+                for (std::uint32_t i = kept_words; i < kWordsPastOneBuffer; ++i) {
+                    output.put_int32(static_cast<std::int32_t>(i));
+                }
+            }
+            EXPECT_EQ(output.position(), std::int64_t{kept_words} * 4);
             output.put_int32(-1);
             append_word(expected, 0xFFFFFFFFu);
             ASSERT_TRUE(output.close());
@@ -105,7 +113,7 @@ TEST(BinaryOutput, WriteFailureIsFatal) {
         EXPECT_EQ(exit.status(), -1);
     }
     // Nothing more is written once a write has failed.
-    output.cut_back(0);
+    output.put_int32(2);
     EXPECT_TRUE(output.close());
 }
 

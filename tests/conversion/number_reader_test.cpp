@@ -70,13 +70,15 @@ TEST(ReadFloat, GrammarAndRoundingTable) {
         SCOPED_TRACE(c.text);
         const char* end = c.text + std::strlen(c.text);
         float value = 12345.0f;
-        const char* stop = read_float(c.text, end, value);
+        const NumberResult result = read_float(c.text, end, value);
         if (c.consumed == 0) {
-            EXPECT_EQ(stop, nullptr);
+            EXPECT_EQ(result.status, NumberStatus::not_a_number);
+            EXPECT_EQ(result.end, c.text);
+            EXPECT_EQ(value, 12345.0f);
             continue;
         }
-        ASSERT_NE(stop, nullptr);
-        EXPECT_EQ(static_cast<std::size_t>(stop - c.text), c.consumed);
+        ASSERT_EQ(result.status, NumberStatus::ok);
+        EXPECT_EQ(static_cast<std::size_t>(result.end - c.text), c.consumed);
         EXPECT_EQ(bits_of(value), bits_of(c.expected));
     }
 }
@@ -84,8 +86,8 @@ TEST(ReadFloat, GrammarAndRoundingTable) {
 TEST(ReadFloat, StopsAtTheGivenEndNotAtTheTerminator) {
     const std::string text = "12345";
     float value = 0.0f;
-    const char* stop = read_float(text.data(), text.data() + 2, value);
-    EXPECT_EQ(stop, text.data() + 2);
+    const NumberResult result = read_float(text.data(), text.data() + 2, value);
+    EXPECT_EQ(result.end, text.data() + 2);
     EXPECT_EQ(value, 12.0f);
 }
 
@@ -153,44 +155,44 @@ TEST(ReadFloat, MatchesStrtofBitForBitOnRandomTexts) {
         char* reference_end = nullptr;
         const float reference = std::strtof(text.c_str(), &reference_end);
         float value = 0.0f;
-        const char* stop = read_float(text.data(), text.data() + text.size(), value);
-        ASSERT_NE(stop, nullptr) << text;
-        ASSERT_EQ(stop, reference_end) << text;
+        const NumberResult result = read_float(text.data(), text.data() + text.size(), value);
+        ASSERT_EQ(result.status, NumberStatus::ok) << text;
+        ASSERT_EQ(result.end, reference_end) << text;
         ASSERT_EQ(bits_of(value), bits_of(reference)) << text;
     }
 }
 
 struct IntegerCase {
     const char* text;
-    IntegerStatus status;
+    NumberStatus status;
     std::int32_t expected;
     std::size_t consumed;
 };
 
 TEST(ReadInt32, RangeAndGrammarTable) {
     const IntegerCase cases[] = {
-        {"0", IntegerStatus::ok, 0, 1},
-        {"-0", IntegerStatus::ok, 0, 2},
-        {"+5", IntegerStatus::ok, 5, 2},
-        {"12abc", IntegerStatus::ok, 12, 2},
-        {"3.5", IntegerStatus::ok, 3, 1},
-        {"0002147483647", IntegerStatus::ok, 2147483647, 13},
-        {"-2147483648", IntegerStatus::ok, std::numeric_limits<std::int32_t>::min(), 11},
-        {"2147483648", IntegerStatus::out_of_range, 0, 0},
-        {"-2147483649", IntegerStatus::out_of_range, 0, 0},
-        {"99999999999999999999999", IntegerStatus::out_of_range, 0, 0},
-        {"", IntegerStatus::not_a_number, 0, 0},
-        {"-", IntegerStatus::not_a_number, 0, 0},
-        {"+x", IntegerStatus::not_a_number, 0, 0},
-        {"abc", IntegerStatus::not_a_number, 0, 0},
+        {"0", NumberStatus::ok, 0, 1},
+        {"-0", NumberStatus::ok, 0, 2},
+        {"+5", NumberStatus::ok, 5, 2},
+        {"12abc", NumberStatus::ok, 12, 2},
+        {"3.5", NumberStatus::ok, 3, 1},
+        {"0002147483647", NumberStatus::ok, 2147483647, 13},
+        {"-2147483648", NumberStatus::ok, std::numeric_limits<std::int32_t>::min(), 11},
+        {"2147483648", NumberStatus::out_of_range, 0, 0},
+        {"-2147483649", NumberStatus::out_of_range, 0, 0},
+        {"99999999999999999999999", NumberStatus::out_of_range, 0, 0},
+        {"", NumberStatus::not_a_number, 0, 0},
+        {"-", NumberStatus::not_a_number, 0, 0},
+        {"+x", NumberStatus::not_a_number, 0, 0},
+        {"abc", NumberStatus::not_a_number, 0, 0},
     };
     for (const IntegerCase& c : cases) {
         SCOPED_TRACE(c.text);
         std::int32_t value = -77;
-        const IntegerResult result = read_int32(c.text, c.text + std::strlen(c.text), value);
+        const NumberResult result = read_int32(c.text, c.text + std::strlen(c.text), value);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(static_cast<std::size_t>(result.end - c.text), c.consumed);
-        if (c.status == IntegerStatus::ok) {
+        if (c.status == NumberStatus::ok) {
             EXPECT_EQ(value, c.expected);
         }
     }
@@ -200,23 +202,23 @@ TEST(ReadInt32Saturating, ClampsToTheLimitsInsteadOfFailing) {
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
     const IntegerCase cases[] = {
-        {"2147483647", IntegerStatus::ok, kMax, 10},
-        {"2147483648", IntegerStatus::ok, kMax, 10},
-        {"99999999999999999999999x", IntegerStatus::ok, kMax, 23},
-        {"-2147483649", IntegerStatus::ok, kMin, 11},
-        {"-99999999999", IntegerStatus::ok, kMin, 12},
-        {"+12 ", IntegerStatus::ok, 12, 3},
-        {"-", IntegerStatus::not_a_number, 0, 0},
-        {"x1", IntegerStatus::not_a_number, 0, 0},
+        {"2147483647", NumberStatus::ok, kMax, 10},
+        {"2147483648", NumberStatus::ok, kMax, 10},
+        {"99999999999999999999999x", NumberStatus::ok, kMax, 23},
+        {"-2147483649", NumberStatus::ok, kMin, 11},
+        {"-99999999999", NumberStatus::ok, kMin, 12},
+        {"+12 ", NumberStatus::ok, 12, 3},
+        {"-", NumberStatus::not_a_number, 0, 0},
+        {"x1", NumberStatus::not_a_number, 0, 0},
     };
     for (const IntegerCase& c : cases) {
         SCOPED_TRACE(c.text);
         std::int32_t value = -77;
-        const IntegerResult result =
+        const NumberResult result =
             read_int32_saturating(c.text, c.text + std::strlen(c.text), value);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(static_cast<std::size_t>(result.end - c.text), c.consumed);
-        EXPECT_EQ(value, c.status == IntegerStatus::ok ? c.expected : -77);
+        EXPECT_EQ(value, c.status == NumberStatus::ok ? c.expected : -77);
     }
 }
 

@@ -1,6 +1,6 @@
-#include "front_end/step_text.h"
+#include "names/step_text.h"
 
-#include "lexer/name_lexer.h"
+#include "names/name_lexer.h"
 
 namespace zuravavere {
 
@@ -14,7 +14,7 @@ std::string collect_step_text(std::string_view cleaned_name) {
         if (token.empty()) {
             return step_text;
         }
-        if (token != NameLexer::no_digits) {
+        if (token != NameLexer::kNoDigits) {
             step_text = token;
         }
     }

@@ -1,4 +1,4 @@
-#include "front_end/step_text.h"
+#include "names/step_text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/tool_exit.h"
-#include "conversion/step_number.h"
+#include "names/step_number.h"
 
 namespace zuravavere {
 namespace {

@@ -1,4 +1,5 @@
-#include "conversion/particle_reader.h"
+#include "conversion/header_reader.h"
+#include "conversion/point_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,8 @@ StreamResult stream_file(int fd) {
     {
         BinaryOutput output(output_path.path());
         TextSource input(fd);
-        const ReadContext context{"in.ztp", false, console};
+        const Report report(console, false);
+        const ReadContext context{"in.ztp", report};
         read_step_header(input, result.step, context);
         stream_step_points(input, result.step, output, context);
         result.end_offset = input.raw_offset();

@@ -1,4 +1,4 @@
-#include "conversion/convert_particle_file.h"
+#include "front_end/driver.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 #include <unistd.h>
 
 #include "common/tool_exit.h"
+#include "conversion/binary_output.h"
 #include "support/test_files.h"
 
 namespace zuravavere {
 namespace {
 
 using testing::file_bytes;
-using testing::memory_file;
 using testing::TemporaryPath;
 
 std::string large_input(int points) {
@@ -26,33 +26,32 @@ std::string large_input(int points) {
     return text;
 }
 
-// Converts the inputs in order; returns the failure of the last one, if any.
+// Saves the inputs as in0.ztp, in1.ztp, ... and runs the per-file loop on
+// them with OUTPUT_PATH as the output; returns the failure's text, if any.
 std::string convert_all(const std::vector<std::string>& inputs, const std::string& output_path) {
+    std::vector<TemporaryPath> files(inputs.size());
     RunSettings settings;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        settings.input_names.push_back("in" + std::to_string(i) + ".ztp");
+        std::FILE* file = std::fopen(files[i].path().c_str(), "wb");
+        std::fwrite(inputs[i].data(), 1, inputs[i].size(), file);
+        std::fclose(file);
+        settings.input_names.push_back(files[i].path());
         settings.step_texts.push_back(std::to_string(i));
     }
+    settings.output_name = output_path;
     std::FILE* console = std::tmpfile();
     std::string failure;
-    {
-        ParticleFile output(output_path);
-        try {
-            for (std::size_t i = 0; i < inputs.size(); ++i) {
-                const int fd = memory_file(inputs[i]);
-                TextSource source(fd);
-                try {
-                    convert_particle_file(source, output, static_cast<int>(i), settings, console);
-                } catch (...) {
-                    ::close(fd);
-                    throw;
-                }
-                ::close(fd);
+    try {
+        EXPECT_EQ(run_conversion(settings, console), 0);
+    } catch (const ToolExit& exit) {
+        failure = exit.text();
+        // Messages name the input as given; show it as its position instead.
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            const std::size_t at = failure.find(files[i].path());
+            if (at != std::string::npos) {
+                failure.replace(at, files[i].path().size(), "in" + std::to_string(i) + ".ztp");
             }
-        } catch (const ToolExit& exit) {
-            failure = exit.text();
         }
-        EXPECT_TRUE(output.binary.close());
     }
     std::fclose(console);
     return failure;
@@ -60,7 +59,7 @@ std::string convert_all(const std::vector<std::string>& inputs, const std::strin
 
 // The first block is larger than the output buffer, so part of it is on disk
 // when the second input fails: the file must still end exactly after it.
-TEST(ConvertParticleFile, FailingInputLeavesEarlierBlocksWhole) {
+TEST(RunConversion, FailingInputLeavesEarlierBlocksWhole) {
     const std::string good = large_input(60000);
     TemporaryPath alone;
     ASSERT_EQ(convert_all({good}, alone.path()), "");
@@ -81,7 +80,7 @@ TEST(ConvertParticleFile, FailingInputLeavesEarlierBlocksWhole) {
     }
 }
 
-TEST(ConvertParticleFile, FailingFirstInputLeavesAnEmptyFile) {
+TEST(RunConversion, FailingFirstInputLeavesAnEmptyFile) {
     TemporaryPath path;
     EXPECT_EQ(convert_all({large_input(60000) + "x\n"}, path.path()),
               "Error: in0.ztp:60007: expected a point count, found \"x\"\n");

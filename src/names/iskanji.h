@@ -4,9 +4,9 @@
 namespace zuravavere {
 
 // Kinds accepted by iskanji.
-inline constexpr int kanji_euc_jp_byte = 1;
-inline constexpr int kanji_shift_jis_first_byte = 2;
-inline constexpr int kanji_shift_jis_second_byte = 3;
+inline constexpr int kKanjiEucJpByte = 1;
+inline constexpr int kKanjiShiftJisFirstByte = 2;
+inline constexpr int kKanjiShiftJisSecondByte = 3;
 
 // The byte value (1..255) when BYTE belongs to class KIND, else 0.
 // An unknown KIND is a format error.

@@ -1,4 +1,4 @@
-#include "lexer/iskanji.h"
+#include "names/iskanji.h"
 
 #include "common/tool_exit.h"
 
@@ -8,13 +8,13 @@ int iskanji(int kind, unsigned char byte) {
     const int value = byte;
     bool member = false;
     switch (kind) {
-        case kanji_euc_jp_byte:
+        case kKanjiEucJpByte:
             member = value >= 0xA1 && value <= 0xFE;
             break;
-        case kanji_shift_jis_first_byte:
+        case kKanjiShiftJisFirstByte:
             member = (value >= 0x81 && value <= 0x9F) || (value >= 0xE0 && value <= 0xFC);
             break;
-        case kanji_shift_jis_second_byte:
+        case kKanjiShiftJisSecondByte:
             member = (value >= 0x40 && value <= 0x7E) || (value >= 0x80 && value <= 0xFC);
             break;
         default:

@@ -10,7 +10,7 @@ namespace zuravavere {
 class NameLexer {
   public:
     // What next_token returns for any token that is not a number.
-    static constexpr std::string_view no_digits = "no_digits";
+    static constexpr std::string_view kNoDigits = "no_digits";
 
     NameLexer() = default;
     explicit NameLexer(std::string_view text) : lex_text(text) {}

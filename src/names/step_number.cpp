@@ -1,4 +1,4 @@
-#include "conversion/step_number.h"
+#include "names/step_number.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -29,12 +29,12 @@ std::int32_t step_number(std::string_view step_text) {
 
     // Magnitude of the most negative value; anything above it saturates either way,
     // so the sum stops growing there and cannot overflow however long the digits run.
-    constexpr std::int64_t magnitude_limit =
+    constexpr std::int64_t kMagnitudeLimit =
         -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min());
     std::int64_t magnitude = 0;
     while (position < step_text.size() && step_text[position] >= '0' &&
            step_text[position] <= '9') {
-        magnitude = std::min(magnitude * 10 + (step_text[position] - '0'), magnitude_limit);
+        magnitude = std::min(magnitude * 10 + (step_text[position] - '0'), kMagnitudeLimit);
         ++position;
     }
 

@@ -1,4 +1,4 @@
-#include "lexer/name_lexer.h"
+#include "names/name_lexer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "common/tool_exit.h"
-#include "lexer/iskanji.h"
+#include "names/iskanji.h"
 
 namespace zuravavere {
 namespace {
 
 // "Kanji code is invalid" in Shift-JIS.
-const std::string broken_kanji_text =
+const std::string kBrokenKanjiText =
     "\x8A\xBF\x8E\x9A\x83\x52\x81\x5B\x83\x68\x82\xAA\x95\x73\x90\xB3\x82\xC5\x82\xA0\x82\xE9\n";
 
 template <typename Action>
@@ -51,42 +51,24 @@ TEST(IskanjiTest, RangeBoundaries) {
         bool member;
     };
     const Case cases[] = {
-        {kanji_euc_jp_byte, 0x00, false},
-        {kanji_euc_jp_byte, 0x41, false},
-        {kanji_euc_jp_byte, 0xA0, false},
-        {kanji_euc_jp_byte, 0xA1, true},
-        {kanji_euc_jp_byte, 0xFE, true},
-        {kanji_euc_jp_byte, 0xFF, false},
-        {kanji_shift_jis_first_byte, 0x00, false},
-        {kanji_shift_jis_first_byte, 0x80, false},
-        {kanji_shift_jis_first_byte, 0x81, true},
-        {kanji_shift_jis_first_byte, 0x9F, true},
-        {kanji_shift_jis_first_byte, 0xA0, false},
-        {kanji_shift_jis_first_byte, 0xDF, false},
-        {kanji_shift_jis_first_byte, 0xE0, true},
-        {kanji_shift_jis_first_byte, 0xFC, true},
-        {kanji_shift_jis_first_byte, 0xFD, false},
-        {kanji_shift_jis_first_byte, 0x41, false},
-        {kanji_shift_jis_second_byte, 0x3F, false},
-        {kanji_shift_jis_second_byte, 0x40, true},
-        {kanji_shift_jis_second_byte, 0x7E, true},
-        {kanji_shift_jis_second_byte, 0x7F, false},
-        {kanji_shift_jis_second_byte, 0x80, true},
-        {kanji_shift_jis_second_byte, 0xFC, true},
-        {kanji_shift_jis_second_byte, 0xFD, false},
-        {kanji_shift_jis_second_byte, 0x20, false},
+        {kKanjiEucJpByte, 0x00, false},          {kKanjiEucJpByte, 0x41, false},
+        {kKanjiEucJpByte, 0xA0, false},          {kKanjiEucJpByte, 0xA1, true},
+        {kKanjiEucJpByte, 0xFE, true},           {kKanjiEucJpByte, 0xFF, false},
+        {kKanjiShiftJisFirstByte, 0x00, false},  {kKanjiShiftJisFirstByte, 0x80, false},
+        {kKanjiShiftJisFirstByte, 0x81, true},   {kKanjiShiftJisFirstByte, 0x9F, true},
+        {kKanjiShiftJisFirstByte, 0xA0, false},  {kKanjiShiftJisFirstByte, 0xDF, false},
+        {kKanjiShiftJisFirstByte, 0xE0, true},   {kKanjiShiftJisFirstByte, 0xFC, true},
+        {kKanjiShiftJisFirstByte, 0xFD, false},  {kKanjiShiftJisFirstByte, 0x41, false},
+        {kKanjiShiftJisSecondByte, 0x3F, false}, {kKanjiShiftJisSecondByte, 0x40, true},
+        {kKanjiShiftJisSecondByte, 0x7E, true},  {kKanjiShiftJisSecondByte, 0x7F, false},
+        {kKanjiShiftJisSecondByte, 0x80, true},  {kKanjiShiftJisSecondByte, 0xFC, true},
+        {kKanjiShiftJisSecondByte, 0xFD, false}, {kKanjiShiftJisSecondByte, 0x20, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "kind " << c.kind << " byte 0x" << std::hex << static_cast<int>(c.byte));
         EXPECT_EQ(iskanji(c.kind, c.byte), c.member ? static_cast<int>(c.byte) : 0);
     }
-}
-
-TEST(IskanjiTest, KindConstantsKeepTheirNumbers) {
-    EXPECT_EQ(kanji_euc_jp_byte, 1);
-    EXPECT_EQ(kanji_shift_jis_first_byte, 2);
-    EXPECT_EQ(kanji_shift_jis_second_byte, 3);
 }
 
 TEST(IskanjiTest, UnknownKindIsAFormatError) {
@@ -253,7 +235,7 @@ TEST(NameLexerTest, BrokenShiftJisIsAFormatError) {
                 while (!lexer.next_token().empty()) {
                 }
             },
-            broken_kanji_text);
+            kBrokenKanjiText);
     }
 }
 

@@ -1,17 +1,17 @@
-#include "lexer/name_lexer.h"
+#include "names/name_lexer.h"
 
 #include <algorithm>
 #include <cstddef>
 
 #include "common/tool_exit.h"
-#include "lexer/iskanji.h"
+#include "names/iskanji.h"
 
 namespace zuravavere {
 
 namespace {
 
 // "Kanji code is invalid", in Shift-JIS as the console expects it.
-constexpr std::string_view broken_kanji_message =
+constexpr std::string_view kBrokenKanjiMessage =
     "\x8A\xBF\x8E\x9A\x83\x52\x81\x5B\x83\x68\x82\xAA\x95\x73\x90\xB3\x82\xC5\x82\xA0\x82\xE9\n";
 
 // Bytes are judged as unsigned values: a plain char holding 0x81..0xFC is negative.
@@ -28,7 +28,7 @@ bool is_ascii_digit(unsigned char byte) {
 }
 
 bool is_shift_jis_first_byte(unsigned char byte) {
-    return iskanji(kanji_shift_jis_first_byte, byte) != 0;
+    return iskanji(kKanjiShiftJisFirstByte, byte) != 0;
 }
 
 // The text of tokens other than numbers is never used, so the scanners below
@@ -38,8 +38,8 @@ std::size_t end_of_shift_jis_run(std::string_view text, std::size_t position) {
     do {
         ++position;
         if (position == text.size() ||
-            iskanji(kanji_shift_jis_second_byte, byte_at(text, position)) == 0) {
-            format_error(std::string(broken_kanji_message));
+            iskanji(kKanjiShiftJisSecondByte, byte_at(text, position)) == 0) {
+            format_error(std::string(kBrokenKanjiMessage));
         }
         ++position;
     } while (position < text.size() && is_shift_jis_first_byte(byte_at(text, position)));
@@ -101,7 +101,7 @@ const std::string& NameLexer::next_token() {
         end = end_of_quoted(text, start);
     }
 
-    lex_token.assign(no_digits);
+    lex_token.assign(kNoDigits);
     lex_text.erase(0, end);
     return lex_token;
 }

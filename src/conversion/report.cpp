@@ -1,0 +1,78 @@
+#include "conversion/report.h"
+
+#include <cinttypes>
+
+#include "format/particle_format.h"
+
+namespace zuravavere {
+
+namespace {
+
+// The bytes-read and bytes-written lines: a count, then Japanese text in Shift-JIS.
+constexpr const char* kBytesReadLine =
+    "%" PRId64 " \x83\x6F\x83\x43\x83\x67\x93\xC7\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n";
+constexpr const char* kBytesWrittenLine =
+    "%" PRId64
+    " \x83\x6F\x83\x43\x83\x67\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n";
+
+}  // namespace
+
+void Report::trace_heading(const std::string& part_name, std::int32_t major_version,
+                           std::int32_t minor_version) const {
+    trace("PART: %s\n", part_name.c_str());
+    trace("MAJOR_VERSION_BIN: %d\n", major_version);
+    trace("MINOR_VERSION: %d\n", minor_version);
+}
+
+void Report::trace_tag_count(std::int32_t count) const {
+    trace("NTAG: %d\n", count);
+}
+
+void Report::trace_tag(std::int32_t index, const std::string& line) const {
+    trace("LTAG[%d]: %s", index, line.c_str());
+}
+
+void Report::trace_label_count(std::int32_t count) const {
+    trace("NLABEL: %d\n", count);
+}
+
+void Report::trace_label(std::int32_t index, const std::string& label) const {
+    trace("LLVER[%d]: %s", index, label.c_str());
+}
+
+void Report::trace_point_count(std::int32_t count) const {
+    trace("TOTAL_PTCL: %d\n", count);
+}
+
+void Report::trace_writing() const {
+    trace("writing...\n");
+}
+
+void Report::trace_file_header(const std::vector<std::string>& labels) const {
+    if (!debug_mode_) {
+        return;
+    }
+    const std::string format_name(format::kFormatName);
+    trace(".................\n");
+    trace("ZT_MAGIC: %d\n", format::kMagic);
+    trace("PART: %s\n", format_name.c_str());
+    trace("MAJOR_VERSION_BIN: %d\n", format::kMajorVersion);
+    trace("MINOR_VERSION: %d\n", format::kMinorVersion);
+    trace("NLABEL: %d\n", static_cast<int>(labels.size()));
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        trace("LLVER[%d]: %s\n", static_cast<int>(i), labels[i].c_str());
+    }
+}
+
+void Report::step_lines(std::int32_t step_number, float time, std::int32_t point_count) const {
+    std::fputs(" ------------------------------------------------\n", console_);
+    std::fprintf(console_, " time_step %d   TIME=%f  TOTAL_PTCL=%d\n", step_number,
+                 static_cast<double>(time), point_count);
+}
+
+void Report::byte_counts(std::int64_t bytes_read, std::int64_t bytes_written) const {
+    std::fprintf(console_, kBytesReadLine, bytes_read);
+    std::fprintf(console_, kBytesWrittenLine, bytes_written);
+}
+
+}  // namespace zuravavere

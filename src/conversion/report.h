@@ -1,0 +1,52 @@
+// Every console line of a conversion except its error messages: the debug
+// trace of reading and writing, the step report and the byte counts. Error
+// messages are formatted where they are detected.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace zuravavere {
+
+class Report {
+  public:
+    Report(std::FILE* console, bool debug_mode) : console_(console), debug_mode_(debug_mode) {}
+
+    bool debug_mode() const noexcept { return debug_mode_; }
+
+    // Debug lines while the header is read.
+    void trace_heading(const std::string& part_name, std::int32_t major_version,
+                       std::int32_t minor_version) const;
+    void trace_tag_count(std::int32_t count) const;
+    // LINE as read, its line end included.
+    void trace_tag(std::int32_t index, const std::string& line) const;
+    void trace_label_count(std::int32_t count) const;
+    // Without a line end: the next line continues it.
+    void trace_label(std::int32_t index, const std::string& label) const;
+
+    // Debug lines once the points are read.
+    void trace_point_count(std::int32_t count) const;
+    void trace_writing() const;
+    // The fields of the file header as written, for the first input.
+    void trace_file_header(const std::vector<std::string>& labels) const;
+
+    // The separator and " time_step ..." lines, in every mode.
+    void step_lines(std::int32_t step_number, float time, std::int32_t point_count) const;
+    // The bytes-read and bytes-written lines, in Shift-JIS.
+    void byte_counts(std::int64_t bytes_read, std::int64_t bytes_written) const;
+
+  private:
+    template <typename... Values>
+    void trace(const char* format, Values... values) const {
+        if (debug_mode_) {
+            std::fprintf(console_, format, values...);
+        }
+    }
+
+    std::FILE* console_;
+    bool debug_mode_;
+};
+
+}  // namespace zuravavere
