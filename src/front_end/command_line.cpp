@@ -44,10 +44,21 @@ RunSettings parse_command_line(int argc, char* argv[]) {
     RunSettings settings;
     // 0 rather than 1 makes glibc start afresh, reading POSIXLY_CORRECT again.
     optind = 0;
-    int option;
-    while ((option = getopt(argc, argv, kOptionString)) != -1) {
+    for (;;) {
+        // getopt sets optopt for an unknown letter or a missing argument and
+        // leaves it alone for a literal -?, which asks for help. (glibc keeps
+        // its own copy across restarts, so this holds for a process's first
+        // parse, which is the tool's only one.)
+        optopt = 0;
+        const int option = getopt(argc, argv, kOptionString);
+        if (option == -1) {
+            break;
+        }
         switch (option) {
             case '?':
+                // A mistyped option converted nothing: the usage text, as for
+                // help, but not a successful status.
+                throw ToolExit(usage_text(), ConsoleStream::standard_output, optopt == 0 ? 0 : -1);
             case 'h':
                 throw ToolExit(usage_text(), ConsoleStream::standard_output, 0);
             case 'v':

@@ -9,8 +9,9 @@ namespace zuravavere {
 
 // Reads the options with getopt ("v?hsarf:", GNU operand permutation unless
 // POSIXLY_CORRECT is set), then stores every operand that cleans to a name.
-// -h, -? and getopt's own errors end the run with the usage text (status 0);
-// -a and -r end it with "unKnown option" (status -1).
+// -h and -? end the run with the usage text (status 0); getopt's own errors
+// (an unknown letter, -f without its value) with the usage text and status -1;
+// -a and -r with "unKnown option" (status -1).
 RunSettings parse_command_line(int argc, char* argv[]);
 
 // Drops leading spaces and quotes, then keeps what comes before the first

@@ -1,6 +1,7 @@
 #include "front_end/driver.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <optional>
 
@@ -19,6 +20,12 @@ class InputFile {
         if (fd_ < 0) {
             fatal_error("input file open error");
         }
+        // A directory opens for reading here, but it is no input file.
+        struct stat status;
+        if (::fstat(fd_, &status) != 0 || S_ISDIR(status.st_mode)) {
+            ::close(fd_);
+            fatal_error("input file open error");
+        }
     }
     ~InputFile() { ::close(fd_); }
     InputFile(const InputFile&) = delete;
@@ -29,10 +36,29 @@ class InputFile {
     int fd_;
 };
 
+// Creating the output truncates it, so it must not be one of the inputs: by
+// name, or by device and inode when it exists (hard and symbolic links).
+void check_output_is_no_input(const RunSettings& settings) {
+    struct stat output;
+    const bool output_exists = ::stat(settings.output_name.c_str(), &output) == 0;
+    for (const std::string& name : settings.input_names) {
+        struct stat input;
+        const bool same_file = output_exists && ::stat(name.c_str(), &input) == 0 &&
+                               input.st_dev == output.st_dev && input.st_ino == output.st_ino;
+        if (name == settings.output_name || same_file) {
+            fatal_error("output file is also an input");
+        }
+    }
+}
+
 }  // namespace
 
 int run_conversion(const RunSettings& settings, std::FILE* console) {
     std::fputs("---\n", console);
+    if (settings.input_names.empty()) {
+        fatal_error("no input file");
+    }
+    check_output_is_no_input(settings);
     const ConversionOptions options{settings.debug_mode, console};
     // Every block in it was written to the file when it was committed, so a
     // failure leaves the blocks before it whatever happens to this object.
@@ -48,9 +74,6 @@ int run_conversion(const RunSettings& settings, std::FILE* console) {
         TextSource source(input.fd());
         const InputDescription description{name, step_number(settings.step_texts[i]), i == 0};
         convert_particle_file(source, *output, description, options);
-    }
-    if (!output) {
-        return 0;
     }
     return output->binary.close() ? 0 : -1;
 }

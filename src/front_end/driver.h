@@ -7,7 +7,8 @@
 namespace zuravavere {
 
 // Converts every input in order into the one output file. Returns the exit
-// status: 0, or -1 when closing the output fails.
+// status: 0, or -1 when closing the output fails. Refuses to run without an
+// input or with an output that is one of the inputs.
 int run_conversion(const RunSettings& settings, std::FILE* console);
 
 }  // namespace zuravavere

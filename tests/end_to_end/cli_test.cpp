@@ -32,7 +32,8 @@ TEST(HelpTest, UsageOnStandardOutputAndNothingConverted) {
     }
 }
 
-TEST(HelpTest, OptionErrorsOfGetoptEndLikeHelp) {
+// The usage text as for help, but a failing status: nothing was converted.
+TEST(HelpTest, OptionErrorsOfGetoptShowTheUsageAndFail) {
     struct Case {
         Arguments arguments;
         std::string diagnostic;
@@ -46,7 +47,7 @@ TEST(HelpTest, OptionErrorsOfGetoptEndLikeHelp) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
-        expect_nothing_written(c.arguments, {kUsage, c.diagnostic, 0});
+        expect_nothing_written(c.arguments, {kUsage, c.diagnostic, 255});
     }
 }
 
@@ -207,7 +208,7 @@ TEST(ConsoleOrderTest, BothStreamsOnOneConsoleKeepTheirOrder) {
          plain_example_run() + input_line("missing_13.ztp", "ex__bin.ztp") +
              "riviro : input file open error\n",
          255},
-        {{"-x"}, "zuravavere: invalid option -- 'x'\n" + kUsage, 0},
+        {{"-x"}, "zuravavere: invalid option -- 'x'\n" + kUsage, 255},
         {{"-r"}, kUsage + "riviro : unKnown option\n", 255},
     };
     for (const Case& c : cases) {

@@ -50,6 +50,10 @@ class Sandbox {
     // Every regular file below the folder, relative and sorted.
     std::vector<std::string> files() const;
 
+    // Runs from now on may write files of at most BYTES bytes (RLIMIT_FSIZE,
+    // with SIGXFSZ ignored, so that a write beyond it fails with EFBIG).
+    void limit_file_size(std::uint64_t bytes) { file_size_limit_ = bytes; }
+
     // ENVIRONMENT holds "NAME=value" entries; nothing else is passed on.
     ToolResult run(const std::vector<std::string>& arguments,
                    const std::vector<std::string>& environment = {},
@@ -57,7 +61,8 @@ class Sandbox {
 
   private:
     std::filesystem::path folder_;
-    std::string log_;  // every run of this test, shown when it fails
+    std::string log_;                    // every run of this test, shown when it fails
+    std::uint64_t file_size_limit_ = 0;  // 0: none
 };
 
 // Compares whole files; on a mismatch shows the sizes, the first differing

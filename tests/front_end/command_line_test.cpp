@@ -123,8 +123,8 @@ TEST_F(CommandLine, HelpAndUnknownOptionsEndTheRun) {
     const Case cases[] = {
         {{"-h", "a.ztp"}, usage_text(), ConsoleStream::standard_output, 0},
         {{"a.ztp", "-?"}, usage_text(), ConsoleStream::standard_output, 0},
-        {{"-x"}, usage_text(), ConsoleStream::standard_output, 0},
-        {{"a.ztp", "-f"}, usage_text(), ConsoleStream::standard_output, 0},
+        {{"-x"}, usage_text(), ConsoleStream::standard_output, -1},
+        {{"a.ztp", "-f"}, usage_text(), ConsoleStream::standard_output, -1},
         {{"-a"}, unknown, ConsoleStream::standard_error, -1},
         {{"-v", "-r", "-h"}, unknown, ConsoleStream::standard_error, -1},
     };

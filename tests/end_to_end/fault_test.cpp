@@ -1,0 +1,284 @@
+// Faults of the machine and of the command line: each leaves the inputs
+// untouched, the blocks before the failing input whole, nothing of that
+// input, and a message and status that say it failed.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "expectations.h"
+#include "expected_output.h"
+#include "run_tool.h"
+
+namespace zuravavere::end_to_end {
+namespace {
+
+// One path of two points; the time variable first.
+const std::string kSmallInput = "VIDUVOZADIV 1 0\nvariables\n2\nTime\nu\n2\n0 0 0 1 2\n1 2 3 3 4\n";
+const auto kSmallInputSize = static_cast<std::int64_t>(kSmallInput.size());
+
+Bytes small_output(const std::vector<std::int32_t>& steps) {
+    ParticleFileBytes file;
+    file.header({"time(ZTP)", "u"});
+    for (const std::int32_t step : steps) {
+        file.block(step, 2.0f, {{0, 0, 0, 1, 2}, {1, 2, 3, 3, 4}});
+    }
+    return file.bytes();
+}
+
+// Header 256 bytes, then a block of 60.
+std::string small_report(const std::string& input, const std::string& output, std::int32_t step,
+                         std::int64_t written) {
+    return input_line(input, output) + step_report(step, "2.000000", 2) +
+           byte_counts(kSmallInputSize, written);
+}
+
+TEST(WriteFaultTest, WriteFailureKeepsOnlyTheReportedBlocks) {
+    // Header and two blocks fit in 400 bytes; the third block does not.
+    Sandbox sandbox;
+    for (const char* name : {"w_1.ztp", "w_2.ztp", "w_3.ztp", "w_4.ztp"}) {
+        sandbox.write_file(name, kSmallInput);
+    }
+    sandbox.limit_file_size(400);
+
+    const ToolResult result = sandbox.run({"w_1.ztp", "w_2.ztp", "w_3.ztp", "w_4.ztp"});
+
+    expect_console(result, {"---\n" + small_report("w_1.ztp", "w__bin.ztp", 1, 316) +
+                                small_report("w_2.ztp", "w__bin.ztp", 2, 376) +
+                                input_line("w_3.ztp", "w__bin.ztp"),
+                            "riviro : output file write error\n", 255});
+    EXPECT_TRUE(same_bytes(small_output({1, 2}), sandbox.read_file("w__bin.ztp")));
+    for (const char* name : {"w_1.ztp", "w_2.ztp", "w_3.ztp", "w_4.ztp"}) {
+        EXPECT_TRUE(same_bytes(to_bytes(kSmallInput), sandbox.read_file(name))) << name;
+    }
+}
+
+TEST(WriteFaultTest, FirstBlockThatCannotBeWrittenLeavesAnEmptyFile) {
+    Sandbox sandbox;
+    sandbox.write_file("w_1.ztp", kSmallInput);
+    sandbox.limit_file_size(100);
+
+    const ToolResult result = sandbox.run({"w_1.ztp"});
+
+    expect_console(result, {"---\n" + input_line("w_1.ztp", "w__bin.ztp"),
+                            "riviro : output file write error\n", 255});
+    expect_output_left_empty(sandbox, "w_1.ztp", "w__bin.ztp");
+}
+
+TEST(WriteFaultTest, OutputLinkedToAFullDevice) {
+    Sandbox sandbox;
+    sandbox.write_file("w_1.ztp", kSmallInput);
+    std::filesystem::create_symlink("/dev/full", sandbox.folder() / "w__bin.ztp");
+
+    const ToolResult result = sandbox.run({"w_1.ztp"});
+
+    expect_console(result, {"---\n" + input_line("w_1.ztp", "w__bin.ztp"),
+                            "riviro : output file write error\n", 255});
+    EXPECT_TRUE(std::filesystem::is_symlink(sandbox.folder() / "w__bin.ztp"));
+    EXPECT_TRUE(same_bytes(to_bytes(kSmallInput), sandbox.read_file("w_1.ztp")));
+}
+
+struct OpenFaultCase {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string standard_output;
+    std::string standard_error;
+    // The output's bytes afterwards; absent when no output may exist.
+    bool output_exists;
+    std::vector<std::int32_t> kept_steps;
+};
+
+// Every case runs in a folder holding o_1.ztp and o_2.ztp (the small input),
+// a directory d_3.ztp and, as o__bin.ztp's neighbour, nothing else.
+TEST(OpenFaultTest, UnusableInputsAndOutputs) {
+    const std::string error = "riviro : input file open error\n";
+    const OpenFaultCase cases[] = {
+        {"a directory as the first input",
+         {"d_3.ztp", "o_1.ztp"},
+         "---\n" + input_line("d_3.ztp", "d__bin.ztp"),
+         error,
+         false,
+         {}},
+        {"a directory as a later input",
+         {"o_1.ztp", "d_3.ztp", "o_2.ztp"},
+         "---\n" + small_report("o_1.ztp", "o__bin.ztp", 1, 316) +
+             input_line("d_3.ztp", "o__bin.ztp"),
+         error,
+         true,
+         {1}},
+        {"a path through a regular file",
+         {"o_1.ztp", "o_2.ztp/o_4.ztp"},
+         "---\n" + small_report("o_1.ztp", "o__bin.ztp", 1, 316) +
+             input_line("o_2.ztp/o_4.ztp", "o__bin.ztp"),
+         error,
+         true,
+         {1}},
+        {"an output name that is a directory",
+         {"d_3.ztp/../o_1.ztp"},
+         "---\n" + input_line("d_3.ztp/../o_1.ztp", "d_3.ztp/../o__bin.ztp"),
+         "riviro : output file open error\n",
+         false,
+         {}},
+    };
+    for (const OpenFaultCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox sandbox;
+        sandbox.write_file("o_1.ztp", kSmallInput);
+        sandbox.write_file("o_2.ztp", kSmallInput);
+        std::filesystem::create_directory(sandbox.folder() / "d_3.ztp");
+        if (std::string(c.what) == "an output name that is a directory") {
+            std::filesystem::create_directory(sandbox.folder() / "o__bin.ztp");
+        }
+
+        const ToolResult result = sandbox.run(c.arguments);
+
+        expect_console(result, {c.standard_output, c.standard_error, 255});
+        if (c.output_exists) {
+            EXPECT_TRUE(same_bytes(small_output(c.kept_steps), sandbox.read_file("o__bin.ztp")));
+        } else {
+            EXPECT_FALSE(std::filesystem::is_regular_file(sandbox.folder() / "o__bin.ztp"));
+            EXPECT_FALSE(std::filesystem::exists(sandbox.folder() / "d__bin.ztp"));
+        }
+        EXPECT_TRUE(same_bytes(to_bytes(kSmallInput), sandbox.read_file("o_1.ztp")));
+        EXPECT_TRUE(same_bytes(to_bytes(kSmallInput), sandbox.read_file("o_2.ztp")));
+    }
+}
+
+// Running the tool twice on run_*.ztp hands it its own earlier output as an
+// input: it must stop before the output is created or truncated.
+TEST(OpenFaultTest, OutputThatIsAlsoAnInputIsNeverTouched) {
+    const Bytes earlier = small_output({1});
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        const char* link;  // made before the run: "hard" or "symbolic" to o__bin.ztp as l_2.ztp
+    };
+    const Case cases[] = {
+        {"by name", {"o_1.ztp", "o__bin.ztp"}, ""},
+        {"through a hard link", {"o_1.ztp", "l_2.ztp"}, "hard"},
+        {"through a symbolic link", {"o_1.ztp", "l_2.ztp"}, "symbolic"},
+        {"by another spelling of the name", {"o_1.ztp", "./o__bin.ztp"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox sandbox;
+        sandbox.write_file("o_1.ztp", kSmallInput);
+        sandbox.write_file("o__bin.ztp", std::string(earlier.begin(), earlier.end()));
+        const std::string link = c.link;
+        if (link == "hard") {
+            std::filesystem::create_hard_link(sandbox.folder() / "o__bin.ztp",
+                                              sandbox.folder() / "l_2.ztp");
+        } else if (link == "symbolic") {
+            std::filesystem::create_symlink("o__bin.ztp", sandbox.folder() / "l_2.ztp");
+        }
+
+        const ToolResult result = sandbox.run(c.arguments);
+
+        expect_console(result, {"---\n", "riviro : output file is also an input\n", 255});
+        EXPECT_TRUE(same_bytes(earlier, sandbox.read_file("o__bin.ztp")));
+        EXPECT_TRUE(same_bytes(to_bytes(kSmallInput), sandbox.read_file("o_1.ztp")));
+    }
+}
+
+TEST(OpenFaultTest, NoUsableOperandConvertsNothingAndFails) {
+    const std::vector<std::string> cases[] = {{}, {"-v"}, {"\"\"", "''", " ", "|x_1.ztp"}};
+    for (const std::vector<std::string>& arguments : cases) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        Sandbox sandbox;
+
+        const ToolResult result = sandbox.run(arguments);
+
+        expect_console(result, {"---\n", "riviro : no input file\n", 255});
+        EXPECT_TRUE(sandbox.files().empty());
+    }
+}
+
+// Inputs far beyond what a fixed-size table would hold: all well formed.
+TEST(LargeItemTest, HugeNamesLinesAndVariableCountsConvert) {
+    const std::string long_name(1 << 20, 'n');
+    std::string wide_names;
+    std::string wide_line = "1 2 3";
+    std::vector<std::string> wide_labels;
+    Point wide_point = {1, 2, 3};
+    for (int i = 0; i < 5000; ++i) {
+        const std::string label = i == 0 ? "time" : "v" + std::to_string(i);
+        wide_names += label + "\n";
+        wide_labels.push_back(i == 0 ? "time(ZTP)" : label);
+        // 20 characters a value: a point line of about 100,000 characters.
+        wide_line += " 0.25000000000000000";
+        wide_point.push_back(0.25f);
+    }
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> labels;
+        Point point;
+        float time;
+        const char* shown_time;
+    };
+    const Case cases[] = {
+        {"a 1 MiB name line",
+         "V 1 0\nvariables\n2\n" + long_name + "\ntime\n1\n1 2 3 4 5\n",
+         {long_name, "time(ZTP)"},
+         {1, 2, 3, 4, 5},
+         5.0f,
+         "5.000000"},
+        {"5,000 variables on a 100,000-character point line",
+         "V 1 0\nvariables\n5000\n" + wide_names + "1\n" + wide_line + "\n", wide_labels,
+         wide_point, 0.25f, "0.250000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox sandbox;
+        sandbox.write_file("big_1.ztp", c.text);
+
+        const ToolResult result = sandbox.run({"big_1.ztp"});
+
+        const Bytes expected =
+            ParticleFileBytes().header(c.labels).block(1, c.time, {c.point}).bytes();
+        expect_console(result, {"---\n" + input_line("big_1.ztp", "big__bin.ztp") +
+                                    step_report(1, c.shown_time, 1) +
+                                    byte_counts(static_cast<std::int64_t>(c.text.size()),
+                                                static_cast<std::int64_t>(expected.size())),
+                                "", 0});
+        EXPECT_TRUE(same_bytes(expected, sandbox.read_file("big__bin.ztp")));
+    }
+}
+
+TEST(GarbageInputTest, RefusedWithAnEmptyOutput) {
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i) {
+        garbage.push_back(static_cast<char>((i * 7919 + 13) % 256));
+    }
+    const std::string header = "VIDUVOZADIV 1 0\nvariables\n2\nTime\nu\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"only whitespace", " \n\t\r\n\v\f  \n", kNotParticleFile},
+        {"binary garbage", garbage, kNotParticleFile},
+        {"a point count beyond 32 bits", header + "2147483648\n0 0 0 1 2\n",
+         "Error: g_1.ztp:6: expected a point count, found \"2147483648\"\n"},
+        {"a negative point count", header + "-1\n0 0 0 1 2\n",
+         "Error: g_1.ztp:6: expected a point count, found \"-1\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox sandbox;
+        sandbox.write_file("g_1.ztp", c.text);
+
+        const ToolResult result = sandbox.run({"g_1.ztp"});
+
+        expect_console(result, {"---\n" + input_line("g_1.ztp", "g__bin.ztp") + c.message, "", 1});
+        expect_output_left_empty(sandbox, "g_1.ztp", "g__bin.ztp");
+    }
+}
+
+}  // namespace
+}  // namespace zuravavere::end_to_end
