@@ -1,6 +1,7 @@
-// Reads a binary particle file front to back through one fixed-size buffer:
-// the header once, then each step block's leading fields and its records in
-// runs of whole records, so that memory does not grow with the file.
+// Reads a binary particle file front to back through one fixed-size buffer
+// (widened only for a record larger than it): the header once, then each step
+// block's leading fields and its records in runs of whole records, so that
+// memory does not grow with the file.
 #pragma once
 
 #include <cstddef>
@@ -45,9 +46,10 @@ class ParticleFileReader {
     static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
     // Reads the header from FD, which is positioned at the start of the file
-    // and stays owned by the caller. Throws
-    // ParticleFileError for a file that is not a valid particle file and
-    // std::system_error when reading fails.
+    // and stays owned by the caller. Every member throws ParticleFileError
+    // for bytes that are not a valid particle file and std::system_error when
+    // reading fails. A block that announces more records than a regular file
+    // holds is reported by next_block, before any of them is handed out.
     explicit ParticleFileReader(int fd);
     ParticleFileReader(const ParticleFileReader&) = delete;
     ParticleFileReader& operator=(const ParticleFileReader&) = delete;
@@ -76,7 +78,8 @@ class ParticleFileReader {
     // The next word or text field; nothing when the file ends inside it.
     std::optional<std::uint32_t> take_word();
     std::optional<std::string_view> take_text_field();
-    // Seeks past the current block's records when the file is seekable, else reads through them.
+    // Seeks past the current block's unread records in a regular file, reads
+    // through them in any other.
     void skip_rest_of_block();
     [[noreturn]] void throw_block_overrun() const;
 
