@@ -81,9 +81,11 @@ void dump_csv(ParticleFileReader& reader, const std::string& file_name, std::int
             return;
         }
     }
-    fail(file_name + ": no block " + std::to_string(wanted) + ": the file holds " +
-         std::to_string(count) + (count == 1 ? " block" : " blocks") +
-         (count == 0 ? "" : ", 0 to " + std::to_string(count - 1)));
+    const std::string held =
+        count == 0   ? "0 blocks"
+        : count == 1 ? "1 block, block 0"
+                     : std::to_string(count) + " blocks, 0 to " + std::to_string(count - 1);
+    fail(file_name + ": no block " + std::to_string(wanted) + ": the file holds " + held);
 }
 
 }  // namespace

@@ -113,6 +113,9 @@ TEST(DumpErrorTest, NoSuchBlock) {
     ParticleFileBytes header_only;
     header_only.header({"u"});
     sandbox.write_file("no_blocks.ztp", as_text(header_only.bytes()));
+    ParticleFileBytes one_block = header_only;
+    one_block.block(1, 0.0f, {{1.0f, 2.0f, 3.0f, 4.0f}});
+    sandbox.write_file("one_block.ztp", as_text(one_block.bytes()));
 
     struct Case {
         Arguments arguments;
@@ -124,6 +127,8 @@ TEST(DumpErrorTest, NoSuchBlock) {
         {{kExampleSeriesOutput, "--csv", "4000000000"},
          "run__bin.ztp: no block 4000000000: the file holds 3 blocks, 0 to 2"},
         {{"no_blocks.ztp", "--csv", "0"}, "no_blocks.ztp: no block 0: the file holds 0 blocks"},
+        {{"one_block.ztp", "--csv", "1"},
+         "one_block.ztp: no block 1: the file holds 1 block, block 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
