@@ -1,6 +1,7 @@
 // Times the converter, as a whole process, against two references on the same
 // generated inputs: the formatted-read baseline and the read floor (cat). The
-// run fails when the converter's output differs from the baseline's.
+// run fails when the converter's output differs from the baseline's. On the
+// large input it also times zuravavere-dump's table of the converter's output.
 //   bench_runner [--runs N] [--only small|large]
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -24,6 +25,7 @@ namespace {
 constexpr const char* kConverterPath = ZURAVAVERE_CONVERTER;
 constexpr const char* kBaselinePath = ZURAVAVERE_BASELINE;
 constexpr const char* kGeneratorPath = ZURAVAVERE_GENERATOR;
+constexpr const char* kDumpPath = ZURAVAVERE_DUMP;
 constexpr const char* kDataDir = ZURAVAVERE_BENCH_DATA;
 
 constexpr std::int64_t kVariables = 8;
@@ -35,6 +37,8 @@ constexpr int kBaselineLargeRuns = 3;
 constexpr int kSpeedUpTarget = 5;
 constexpr int kRssTargetMiB = 16;
 constexpr int kScalingTarget = 11;
+// Inspecting an output should cost no more than making it.
+constexpr const char* kDumpTimedInput = "large";
 
 // No digits in the names: the converter would take them as a step number.
 struct Input {
@@ -159,6 +163,8 @@ struct Result {
     Summary converter;
     Summary baseline;
     Summary read_floor;
+    std::optional<Summary> dump_table;  // kDumpTimedInput only
+    std::int64_t output_bytes = 0;
 };
 
 void generate_if_missing(const Input& input) {
@@ -257,6 +263,25 @@ void check_outputs(const Input& input) {
     std::remove(baseline_output.c_str());
 }
 
+// zuravavere-dump's table of the converter's output, one warm-up and RUNS timed runs.
+Summary time_dump_table(const Input& input, int runs) {
+    const std::string output = std::string(input.name) + "_bin.ztp";
+    std::printf("timing zuravavere-dump %s: 1 warm-up and %d timed run%s ...", output.c_str(), runs,
+                runs == 1 ? "" : "s");
+    std::fflush(stdout);
+    progress_line_open = true;
+    std::vector<Sample> samples;
+    for (int round = -1; round < runs; ++round) {
+        const Sample sample = run_process({kDumpPath, output});
+        if (round >= 0) {
+            samples.push_back(sample);
+        }
+    }
+    std::printf(" done\n");
+    progress_line_open = false;
+    return summarise("dump table", samples);
+}
+
 Result measure(const Input& input, int runs) {
     const std::string file = std::string(input.name) + ".ztp";
     const std::string baseline_output = std::string(input.name) + "_baseline.ztp";
@@ -275,7 +300,7 @@ Result measure(const Input& input, int runs) {
     if (!bytes) {
         fail("missing input " + data_path(file));
     }
-    Result result{&input, *bytes, {}, {}, {}};
+    Result result{&input, *bytes, {}, {}, {}, std::nullopt, 0};
     std::printf("timing %s (%.1f MB): 1 warm-up and %d timed run%s each", file.c_str(),
                 static_cast<double>(result.bytes) / 1e6, runs, runs == 1 ? "" : "s");
     if (baseline_runs != runs) {
@@ -306,6 +331,11 @@ Result measure(const Input& input, int runs) {
     }
     std::printf(" done\n");
     progress_line_open = false;
+    if (std::string(input.name) == kDumpTimedInput) {
+        // The converter's last run left its output for the dump to read.
+        result.dump_table = time_dump_table(input, runs);
+        result.output_bytes = file_size(data_path(programs[0].output)).value_or(0);
+    }
     check_outputs(input);
 
     result.converter = summarise(programs[0].label, samples[0]);
@@ -316,6 +346,14 @@ Result measure(const Input& input, int runs) {
 
 void print_row(const Result& result, const Summary& s) {
     const double mb = static_cast<double>(result.bytes) / 1e6;
+    std::printf("%-6s %8.1f  %-10s %4d %9.3f %8.3f %8.3f %9.1f %10.2f %13.1f\n", result.input->name,
+                mb, s.label.c_str(), s.runs, s.median, s.min, s.max, mb / s.median,
+                static_cast<double>(result.input->points) / s.median / 1e6, s.peak_rss_mib);
+}
+
+// As print_row, but the bytes read are the converter's output, not the input.
+void print_dump_row(const Result& result, const Summary& s) {
+    const double mb = static_cast<double>(result.output_bytes) / 1e6;
     std::printf("%-6s %8.1f  %-10s %4d %9.3f %8.3f %8.3f %9.1f %10.2f %13.1f\n", result.input->name,
                 mb, s.label.c_str(), s.runs, s.median, s.min, s.max, mb / s.median,
                 static_cast<double>(result.input->points) / s.median / 1e6, s.peak_rss_mib);
@@ -333,6 +371,17 @@ void print_report(const std::vector<Result>& results) {
         print_row(result, result.converter);
         print_row(result, result.baseline);
         print_row(result, result.read_floor);
+        if (result.dump_table) {
+            print_dump_row(result, *result.dump_table);
+        }
+    }
+    for (const Result& result : results) {
+        if (result.dump_table) {
+            std::printf(
+                "The dump table row of %s reads the converter's output, so its size and MB/s are "
+                "of that file.\n",
+                result.input->name);
+        }
     }
 
     for (const Result& result : results) {
@@ -350,6 +399,10 @@ void print_report(const std::vector<Result>& results) {
             "  %-6s baseline/converter speed-up %6.2fx   converter/read-floor time %6.2fx\n",
             result.input->name, result.baseline.median / result.converter.median,
             result.converter.median / result.read_floor.median);
+        if (result.dump_table) {
+            std::printf("  %-6s dump-table/converter time    %6.2fx\n", result.input->name,
+                        result.dump_table->median / result.converter.median);
+        }
     }
     const Result* small = nullptr;
     const Result* large = nullptr;
@@ -385,6 +438,15 @@ void print_report(const std::vector<Result>& results) {
         std::snprintf(value, sizeof value, "%.2fx", scaling);
         target("large time <= " + std::to_string(kScalingTarget) + "x small time",
                scaling <= kScalingTarget);
+    }
+    for (const Result& result : results) {
+        if (result.dump_table) {
+            const double ratio = result.dump_table->median / result.converter.median;
+            std::snprintf(value, sizeof value, "%.2fx", ratio);
+            target(std::string("dump table of ") + result.input->name +
+                       " output <= converter time on " + result.input->name,
+                   ratio <= 1.0);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -40,6 +41,15 @@ inline constexpr std::int64_t record_size(std::int64_t label_count) noexcept {
 inline constexpr std::int64_t block_size(std::int64_t label_count,
                                          std::int64_t point_count) noexcept {
     return kBlockLeadingSize + point_count * record_size(label_count);
+}
+
+// The text of an 80-byte field: up to its first zero byte, or all 80 bytes
+// when it has none.
+inline std::string_view load_text_field(const char* field) noexcept {
+    const void* zero = std::memchr(field, 0, kTextFieldSize);
+    const std::size_t length =
+        zero == nullptr ? kTextFieldSize : static_cast<const char*>(zero) - field;
+    return {field, length};
 }
 
 // plain: little-endian words, as the format defines them; swapped: every word

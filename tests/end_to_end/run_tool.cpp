@@ -43,13 +43,14 @@ std::string printable(std::string_view text) {
     return shown;
 }
 
-std::string describe_command(const std::vector<std::string>& arguments,
+std::string describe_command(const std::string& program_name,
+                             const std::vector<std::string>& arguments,
                              const std::vector<std::string>& environment) {
     std::string command;
     for (const std::string& entry : environment) {
         command += "\"" + printable(entry) + "\" ";
     }
-    command += "zuravavere";
+    command += program_name;
     for (const std::string& argument : arguments) {
         command += " \"" + printable(argument) + "\"";
     }
@@ -227,7 +228,18 @@ std::vector<std::string> Sandbox::files() const {
 
 ToolResult Sandbox::run(const std::vector<std::string>& arguments,
                         const std::vector<std::string>& environment, Streams streams) {
-    std::vector<std::string> argument_texts = {"zuravavere"};
+    return run_program(ZURAVAVERE_EXECUTABLE, "zuravavere", arguments, environment, streams);
+}
+
+ToolResult Sandbox::run_dump(const std::vector<std::string>& arguments) {
+    return run_program(ZURAVAVERE_DUMP_EXECUTABLE, "zuravavere-dump", arguments, {},
+                       Streams::separate);
+}
+
+ToolResult Sandbox::run_program(const char* executable, const std::string& program_name,
+                                const std::vector<std::string>& arguments,
+                                const std::vector<std::string>& environment, Streams streams) {
+    std::vector<std::string> argument_texts = {program_name};
     argument_texts.insert(argument_texts.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& text : argument_texts) {
@@ -269,7 +281,7 @@ ToolResult Sandbox::run(const std::vector<std::string>& arguments,
         check(::sigaction(SIGXFSZ, &ignore, &saved_action), "sigaction");
     }
     const int spawned =
-        posix_spawn(&pid, ZURAVAVERE_EXECUTABLE, &actions, nullptr, argv.data(), envp.data());
+        posix_spawn(&pid, executable, &actions, nullptr, argv.data(), envp.data());
     if (file_size_limit_ != 0) {
         check(::setrlimit(RLIMIT_FSIZE, &saved_limit), "setrlimit");
         check(::sigaction(SIGXFSZ, &saved_action, nullptr), "sigaction");
@@ -293,8 +305,8 @@ ToolResult Sandbox::run(const std::vector<std::string>& arguments,
         result.exit_status = 256 + WTERMSIG(status);
     }
 
-    const std::string command =
-        describe_command(arguments, environment) + (streams == Streams::merged ? " 2>&1" : "");
+    const std::string command = describe_command(program_name, arguments, environment) +
+                                (streams == Streams::merged ? " 2>&1" : "");
     log_ += "command: " + command + "\nin: " + folder_.string() +
             "\nexit status: " + std::to_string(result.exit_status) + "\nstandard output: \"" +
             printable(result.standard_output) + "\"\nstandard error: \"" +

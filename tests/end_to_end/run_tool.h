@@ -1,4 +1,4 @@
-// Runs the built zuravavere executable in a temporary folder of its own and
+// Runs the built zuravavere executable (or zuravavere-dump) in a temporary folder of its own and
 // captures everything it leaves behind: both console streams byte for byte,
 // the exit status the shell would see, and the files in the folder.
 #pragma once
@@ -58,8 +58,14 @@ class Sandbox {
     ToolResult run(const std::vector<std::string>& arguments,
                    const std::vector<std::string>& environment = {},
                    Streams streams = Streams::separate);
+    // Runs zuravavere-dump the same way, argv[0] "zuravavere-dump".
+    ToolResult run_dump(const std::vector<std::string>& arguments);
 
   private:
+    ToolResult run_program(const char* executable, const std::string& program_name,
+                           const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& environment, Streams streams);
+
     std::filesystem::path folder_;
     std::string log_;                    // every run of this test, shown when it fails
     std::uint64_t file_size_limit_ = 0;  // 0: none

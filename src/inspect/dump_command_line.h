@@ -1,0 +1,26 @@
+// The inspector's command line: FILE [--csv N], -h and --help.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zuravavere::inspect {
+
+struct DumpSettings {
+    std::string file_name;
+    std::optional<std::int64_t> csv_block;  // set by --csv N: that block's particles as CSV
+};
+
+inline constexpr const char* kDumpUsage = "usage: zuravavere-dump FILE [--csv N]\n";
+
+// The usage line and what the modes do, for -h and --help.
+std::string dump_help_text();
+
+// Options may come before or after FILE; "--" ends them. -h or --help ends
+// the run with the help text on standard output, status 0; anything else
+// wrong ends it with the reason and the usage line on standard error,
+// status 2 (both as ToolExit).
+DumpSettings parse_dump_command_line(int argc, const char* const argv[]);
+
+}  // namespace zuravavere::inspect

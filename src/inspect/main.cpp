@@ -1,0 +1,28 @@
+// The zuravavere-dump command: shows what the converter wrote. Everything
+// happens in the inspector's library; this turns a ToolExit into its console
+// text and exit status.
+#include <cstdio>
+#include <new>
+
+#include "common/tool_exit.h"
+#include "inspect/dump_command_line.h"
+#include "inspect/run_dump.h"
+
+int main(int argc, char* argv[]) {
+    using namespace zuravavere;
+    try {
+        const inspect::DumpSettings settings = inspect::parse_dump_command_line(argc, argv);
+        return inspect::run_dump(settings, stdout);
+    } catch (const ToolExit& exit) {
+        // Standard output first, so that a console showing both keeps their order.
+        std::fflush(stdout);
+        std::FILE* stream = exit.stream() == ConsoleStream::standard_output ? stdout : stderr;
+        std::fwrite(exit.text().data(), 1, exit.text().size(), stream);
+        std::fflush(stream);
+        return exit.status();
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::fputs("zuravavere-dump: out of memory\n", stderr);
+        return 1;
+    }
+}

@@ -1,0 +1,17 @@
+// Opens the file named on the command line and shows it: the table of its
+// blocks, or one block's particles as CSV.
+#pragma once
+
+#include <cstdio>
+
+#include "inspect/dump_command_line.h"
+
+namespace zuravavere::inspect {
+
+// Writes to OUTPUT and returns 0. A file that cannot be opened or read, is
+// not a valid particle file or has no block N for --csv N ends the run with
+// ToolExit: "zuravavere-dump: FILE: ..." on standard error, status 1. What was
+// written before the fault stays written.
+int run_dump(const DumpSettings& settings, std::FILE* output);
+
+}  // namespace zuravavere::inspect
