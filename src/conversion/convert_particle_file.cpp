@@ -39,7 +39,7 @@ void convert_particle_file(TextSource& input, ParticleFile& output,
         check_label_count(step, output, description.shown_name);
     }
     const std::int64_t fields_offset = reserve_block_fields(binary);
-    stream_step_points(input, step, binary, context);
+    stream_step_points(input, step, binary, options.position_scale, context);
     fill_block_fields(binary, fields_offset, description.step_number, step);
     // The block is on disk before its report lines say so.
     block.commit();

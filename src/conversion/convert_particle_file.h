@@ -16,6 +16,8 @@ namespace zuravavere {
 struct ConversionOptions {
     bool debug_mode = false;
     std::FILE* console = stdout;
+    // x, y and z are multiplied by it; 1 changes no bit.
+    float position_scale = 1.0f;
 };
 
 // What it needs to know of one input.

@@ -15,6 +15,7 @@ namespace {
 struct PointLayout {
     std::int64_t values_per_point;  // x, y, z, then one per variable
     std::int64_t time_index;        // of the time variable among them
+    float position_scale;           // for x, y and z
 };
 
 // Sums of the time variable in file order: the single-precision one the
@@ -95,7 +96,9 @@ bool read_point(TextSource& input, BinaryOutput& output, std::int32_t particle_n
             }
             p = input.cursor();
         }
-        if (v == layout.time_index) {
+        if (v < format::kPositionWords) {
+            value *= layout.position_scale;
+        } else if (v == layout.time_index) {
             time_sums.single += value;
             time_sums.precise += value;
         }
@@ -129,9 +132,10 @@ void finish_count_line(TextSource& input, const ReadContext& context, bool has_t
 }  // namespace
 
 void stream_step_points(TextSource& input, ParticleStep& step, BinaryOutput& output,
-                        const ReadContext& context) {
+                        float position_scale, const ReadContext& context) {
     const PointLayout layout{format::kPositionWords + std::int64_t{step.label_count},
-                             format::kPositionWords + std::int64_t{step.time_label}};
+                             format::kPositionWords + std::int64_t{step.time_label},
+                             position_scale};
     const bool has_tags = step.major_version == 2;
     std::int64_t points = 0;
     TimeSums time_sums;

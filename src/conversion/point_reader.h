@@ -10,9 +10,9 @@
 namespace zuravavere {
 
 // Reads every path to the end of the input and writes one particle record per
-// point; sets point_count, time_sum and time_mean. Ends the run at the first
-// malformed count or point line.
+// point, its x, y and z multiplied by POSITION_SCALE; sets point_count,
+// time_sum and time_mean. Ends the run at the first malformed count or point line.
 void stream_step_points(TextSource& input, ParticleStep& step, BinaryOutput& output,
-                        const ReadContext& context);
+                        float position_scale, const ReadContext& context);
 
 }  // namespace zuravavere

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "common/tool_exit.h"
+#include "conversion/number_reader.h"
+#include "conversion/text_source.h"
 #include "front_end/usage.h"
 #include "names/output_name.h"
 #include "names/step_text.h"
@@ -29,6 +31,18 @@ void add_operand(RunSettings& settings, const char* argument) {
 }
 
 }  // namespace
+
+float read_scale_factor(std::string_view text) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end && is_whitespace(static_cast<unsigned char>(*p))) {
+        ++p;
+    }
+    float value = 1.0f;
+    // Like "%f", the number at the start counts and what follows is ignored;
+    // like a point line, infinities, not-a-numbers and hexadecimal are no numbers.
+    return read_float(p, end, value).status == NumberStatus::ok ? value : 1.0f;
+}
 
 void clean_argument(std::string& text) {
     const std::size_t start = text.find_first_not_of(" \"'");
@@ -68,8 +82,7 @@ RunSettings parse_command_line(int argc, char* argv[]) {
                 settings.swap_output = true;
                 break;
             case 'f':
-                // Like "%f": a value that is not a number leaves the default.
-                std::sscanf(optarg, "%f", &settings.scale_factor);
+                settings.scale_factor = read_scale_factor(optarg);
                 settings.scale_given = true;
                 break;
             default:

@@ -59,7 +59,9 @@ int run_conversion(const RunSettings& settings, std::FILE* console) {
         fatal_error("no input file");
     }
     check_output_is_no_input(settings);
-    const ConversionOptions options{settings.debug_mode, console};
+    const ConversionOptions options{settings.debug_mode, console, settings.scale_factor};
+    const format::ByteOrder byte_order =
+        settings.swap_output ? format::ByteOrder::swapped : format::ByteOrder::plain;
     // Every block in it was written to the file when it was committed, so a
     // failure leaves the blocks before it whatever happens to this object.
     std::optional<ParticleFile> output;
@@ -69,7 +71,7 @@ int run_conversion(const RunSettings& settings, std::FILE* console) {
                      settings.output_name.c_str());
         InputFile input(name);
         if (i == 0) {
-            output.emplace(settings.output_name);
+            output.emplace(settings.output_name, byte_order);
         }
         TextSource source(input.fd());
         const InputDescription description{name, step_number(settings.step_texts[i]), i == 0};

@@ -8,8 +8,8 @@ namespace zuravavere {
 
 struct RunSettings {
     bool debug_mode = false;    // -v: trace lines while reading and writing
-    bool swap_output = false;   // -s
-    float scale_factor = 1.0f;  // -f VALUE
+    bool swap_output = false;   // -s: every word of the output byte-reversed
+    float scale_factor = 1.0f;  // -f VALUE: multiplies x, y and z
     bool scale_given = false;
     std::vector<std::string> input_names;  // cleaned operands, in command-line order
     std::vector<std::string> step_texts;   // per input, the number found in its name

@@ -44,7 +44,7 @@ StreamResult stream_file(int fd) {
         const Report report(console, false);
         const ReadContext context{"in.ztp", report};
         read_step_header(input, result.step, context);
-        stream_step_points(input, result.step, output, context);
+        stream_step_points(input, result.step, output, 1.0f, context);
         result.end_offset = input.raw_offset();
         EXPECT_TRUE(output.close());
     }

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include <cstdint>
+
+#include <bit>
+
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -91,6 +97,22 @@ TEST_F(CommandLine, ScaleFactorForms) {
         EXPECT_TRUE(settings.scale_given);
         EXPECT_EQ(settings.scale_factor, c.scale);
         EXPECT_EQ(settings.input_names, c.inputs);
+    }
+}
+
+// The number at the start, read as a point line's numbers are read.
+TEST(ReadScaleFactor, NumberAtTheStartOrOne) {
+    const float infinity = std::numeric_limits<float>::infinity();
+    const std::pair<const char*, float> cases[] = {
+        {"2.5", 2.5f}, {"2.5abc", 2.5f}, {"-1", -1.0f},  {"1e3", 1000.0f},
+        {".5", 0.5f},  {"1e", 1.0f},     {"0x10", 0.0f}, {"1e39", infinity},
+        {"inf", 1.0f}, {"nan", 1.0f},    {"", 1.0f},     {"  -0.25 ", -0.25f},
+        {"-0", -0.0f}, {"+", 1.0f},      {"0.1", 0.1f},  {"infinity", 1.0f},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(read_scale_factor(text)),
+                  std::bit_cast<std::uint32_t>(expected));
     }
 }
 
