@@ -42,13 +42,13 @@ std::string printable(std::string_view text) {
     return shown;
 }
 
-std::string describe_command(const std::vector<std::string>& arguments,
+std::string describe_command(const std::string& name, const std::vector<std::string>& arguments,
                              const std::vector<std::string>& environment) {
     std::string command;
     for (const std::string& entry : environment) {
         command += "\"" + printable(entry) + "\" ";
     }
-    command += "zuravavere";
+    command += name;
     for (const std::string& argument : arguments) {
         command += " \"" + printable(argument) + "\"";
     }
@@ -165,6 +165,15 @@ Bytes to_bytes(std::string_view text) {
     return Bytes(text.begin(), text.end());
 }
 
+std::string fixture_text(const std::string& fixture) {
+    std::ifstream file(std::filesystem::path(ZURAVAVERE_FIXTURES) / fixture, std::ios::binary);
+    if (!file.good()) {
+        ADD_FAILURE() << "missing fixture " << fixture;
+        return {};
+    }
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
 Sandbox::Sandbox() {
     std::string pattern = (std::filesystem::temp_directory_path() / "zuravavere_e2e_XXXXXX");
     if (::mkdtemp(pattern.data()) == nullptr) {
@@ -193,11 +202,7 @@ void Sandbox::write_file(const std::string& name, std::string_view content) {
 }
 
 void Sandbox::copy_fixture(const std::string& fixture, const std::string& name) {
-    std::ifstream file(std::filesystem::path(ZURAVAVERE_FIXTURES) / fixture, std::ios::binary);
-    ASSERT_TRUE(file.good()) << "missing fixture " << fixture;
-    const std::string content((std::istreambuf_iterator<char>(file)),
-                              std::istreambuf_iterator<char>());
-    write_file(name, content);
+    write_file(name, fixture_text(fixture));
 }
 
 bool Sandbox::exists(const std::string& name) const {
@@ -226,7 +231,18 @@ std::vector<std::string> Sandbox::files() const {
 
 ToolResult Sandbox::run(const std::vector<std::string>& arguments,
                         const std::vector<std::string>& environment, Streams streams) {
-    std::vector<std::string> argument_texts = {"zuravavere"};
+    return spawn(ZURAVAVERE_EXECUTABLE, "zuravavere", arguments, environment, streams);
+}
+
+ToolResult Sandbox::run_program(const std::string& program,
+                                const std::vector<std::string>& arguments) {
+    return spawn(program, program, arguments, {}, Streams::separate);
+}
+
+ToolResult Sandbox::spawn(const std::string& program, const std::string& name,
+                          const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& environment, Streams streams) {
+    std::vector<std::string> argument_texts = {name};
     argument_texts.insert(argument_texts.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& text : argument_texts) {
@@ -254,7 +270,7 @@ ToolResult Sandbox::run(const std::vector<std::string>& arguments,
     check(posix_spawn_file_actions_addchdir_np(&actions, folder_.c_str()),
           "posix_spawn_file_actions_addchdir_np");
     pid_t pid = 0;
-    check(posix_spawn(&pid, ZURAVAVERE_EXECUTABLE, &actions, nullptr, argv.data(), envp.data()),
+    check(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()),
           "posix_spawn");
     posix_spawn_file_actions_destroy(&actions);
     out.close_write();
@@ -274,8 +290,8 @@ ToolResult Sandbox::run(const std::vector<std::string>& arguments,
         result.exit_status = 256 + WTERMSIG(status);
     }
 
-    const std::string command =
-        describe_command(arguments, environment) + (streams == Streams::merged ? " 2>&1" : "");
+    const std::string command = describe_command(name, arguments, environment) +
+                                (streams == Streams::merged ? " 2>&1" : "");
     log_ += "command: " + command + "\nin: " + folder_.string() +
             "\nexit status: " + std::to_string(result.exit_status) + "\nstandard output: \"" +
             printable(result.standard_output) + "\"\nstandard error: \"" +
