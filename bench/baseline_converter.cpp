@@ -2,12 +2,17 @@
 // benchmark's point of comparison: formatted reads through stdio, a first
 // pass that counts the point lines, a second that parses every number with
 // "%f", and every point held in memory until the output is written.
+// TIME follows the converter's rule: the single-precision mean, replaced on
+// files of more than 65536 points by the mean of a double sum when the two
+// are more than 4 units in the last place apart.
 //   baseline_converter IN-FILE OUT-FILE
 // The output is the converter's for a single input with step number 0.
 // Only well-formed inputs are expected.
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +66,26 @@ void write_fixed80(const char* text, std::FILE* out) {
     char field[kLabelSize] = {};
     std::memcpy(field, text, std::min(std::strlen(text), sizeof field));
     std::fwrite(field, 1, kLabelSize, out);
+}
+
+// Neighbouring floats are 1 apart on this line; -0 and +0 are both 0.
+long long ordered_bits(float value) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const auto magnitude = static_cast<long long>(bits & 0x7FFFFFFFu);
+    return (bits & 0x80000000u) != 0 ? -magnitude : magnitude;
+}
+
+float step_time(float single_sum, double double_sum, std::size_t points) {
+    const float single_mean = single_sum / static_cast<float>(points);
+    if (points <= 65536) {
+        return single_mean;
+    }
+    const auto exact = static_cast<float>(double_sum / static_cast<double>(points));
+    if (std::isfinite(single_mean) && std::isfinite(exact) &&
+        std::llabs(ordered_bits(single_mean) - ordered_bits(exact)) > 4) {
+        return exact;
+    }
+    return single_mean;
 }
 
 }  // namespace
@@ -157,6 +182,7 @@ int main(int argc, char* argv[]) {
     // Second pass: parse every number.
     std::size_t s = 0;
     float time_sum = 0.0f;
+    double time_sum_double = 0.0;
     while (!std::feof(in)) {
         int path_points = 0;
         if (std::fscanf(in, "%d ", &path_points) != 1 || std::feof(in)) {
@@ -178,13 +204,14 @@ int main(int argc, char* argv[]) {
                 }
                 if (j == static_cast<std::size_t>(time_label)) {
                     time_sum += values[s * stride + j];
+                    time_sum_double += values[s * stride + j];
                 }
             }
             ++s;
         }
     }
     std::fclose(in);
-    const float time_mean = time_sum / static_cast<float>(s);
+    const float time_mean = step_time(time_sum, time_sum_double, s);
 
     std::FILE* out = std::fopen(argv[2], "wb");
     if (out == nullptr) {

@@ -1,10 +1,11 @@
-// Writes a deterministic version 2 particle-path file for the benchmarks:
-//   generate_ztp POINTS VARIABLES OUTPUT
-// One tag, the variables "Time" and VARIABLES - 1 others, and paths of 50 to
-// 400 points whose numbers are written like printf's "%.7e". The same
-// arguments give the same bytes on any platform: the random numbers come from
-// a fixed generator mapped by hand, the physics uses only + - * /, and
-// std::to_chars prints exactly what "%.7e" prints.
+// Writes a deterministic particle-path file for the benchmarks and the tests:
+//   generate_ztp POINTS VARIABLES OUTPUT [VERSION [SEED]]
+// VERSION 2 (the default) has one tag and a tag number after each path's
+// count; VERSION 1 has neither. Then the variables "Time" and VARIABLES - 1
+// others, and paths of 50 to 400 points whose numbers are written like
+// printf's "%.7e". The same arguments give the same bytes on any platform: the
+// random numbers come from a fixed generator mapped by hand, the physics uses
+// only + - * /, and std::to_chars prints exactly what "%.7e" prints.
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr std::uint64_t kSeed = 0x5A55A7A7E4E20001u;
+constexpr std::uint64_t kDefaultSeed = 0x5A55A7A7E4E20001u;
 constexpr std::int64_t kMinPathPoints = 50;
 constexpr std::int64_t kMaxPathPoints = 400;
 constexpr std::size_t kBufferSize = std::size_t{8} << 20;
@@ -161,15 +162,27 @@ bool parse_count(const char* text, std::int64_t low, std::int64_t& value) {
     return error == std::errc() && ptr == end && value >= low;
 }
 
+bool parse_seed(const char* text, std::uint64_t& value) {
+    const char* end = text + std::strlen(text);
+    const auto [ptr, error] = std::from_chars(text, end, value);
+    return error == std::errc() && ptr == end && ptr != text;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     std::int64_t points = 0;
     std::int64_t variables = 0;
-    if (argc != 4 || !parse_count(argv[1], 0, points) || !parse_count(argv[2], 1, variables)) {
+    std::int64_t version = 2;
+    std::uint64_t seed = kDefaultSeed;
+    if (argc < 4 || argc > 6 || !parse_count(argv[1], 0, points) ||
+        !parse_count(argv[2], 1, variables) ||
+        (argc > 4 && (!parse_count(argv[4], 1, version) || version > 2)) ||
+        (argc > 5 && !parse_seed(argv[5], seed))) {
         std::fprintf(stderr,
-                     "usage: generate_ztp POINTS VARIABLES OUTPUT\n"
-                     "  POINTS >= 0, VARIABLES >= 1 (the first is Time)\n");
+                     "usage: generate_ztp POINTS VARIABLES OUTPUT [VERSION [SEED]]\n"
+                     "  POINTS >= 0, VARIABLES >= 1 (the first is Time),\n"
+                     "  VERSION 1 or 2 (default 2), SEED a 64-bit unsigned number\n");
         return 2;
     }
     // Written aside and renamed, so an interrupted run never leaves a file
@@ -183,7 +196,11 @@ int main(int argc, char* argv[]) {
     }
 
     Writer out(file);
-    out.text("VIDUVOZADIV 2 0\nParticle tags\n1\nInjector: inlet\nVariables\n");
+    if (version == 2) {
+        out.text("VIDUVOZADIV 2 0\nParticle tags\n1\nInjector: inlet\nVariables\n");
+    } else {
+        out.text("VIDUVOZADIV 1 0\nVariables\n");
+    }
     out.integer(variables);
     out.text("\n");
     for (std::int64_t i = 0; i < variables; ++i) {
@@ -191,7 +208,7 @@ int main(int argc, char* argv[]) {
         out.text("\n");
     }
 
-    Random random(kSeed);
+    Random random(seed);
     std::int64_t remaining = points;
     while (remaining > 0) {
         std::int64_t count = random.integer(kMinPathPoints, kMaxPathPoints);
@@ -202,7 +219,7 @@ int main(int argc, char* argv[]) {
             count = remaining - kMinPathPoints;
         }
         out.integer(count);
-        out.text(" 1\n");
+        out.text(version == 2 ? " 1\n" : "\n");
         Particle particle = inject(random);
         for (std::int64_t i = 0; i < count; ++i) {
             write_point(out, particle, variables, random);

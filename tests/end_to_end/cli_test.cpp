@@ -1,6 +1,7 @@
 // Options and operands as the command line gives them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,9 @@ namespace {
 
 using Arguments = std::vector<std::string>;
 
-// The console of a plain run of the worked example saved as ex_12.ztp.
-std::string plain_example_run() {
-    return worked_example_console("ex_12.ztp", "ex__bin.ztp", 12);
+// The console of a plain run of the two paths saved as ex_12.ztp.
+std::string plain_two_paths_run() {
+    return two_paths_console("ex_12.ztp", "ex__bin.ztp", 12);
 }
 
 TEST(HelpTest, UsageOnStandardOutputAndNothingConverted) {
@@ -64,46 +65,51 @@ TEST(HelpTest, LettersWithoutAnOptionAreFatal) {
     }
 }
 
-TEST(OptionTest, SwapAndScaleLeaveTheConversionAlone) {
-    const Arguments cases[] = {
-        {"-s", "ex_12.ztp"},        {"-f", "2.5", "ex_12.ztp"},          {"-f2.5", "ex_12.ztp"},
-        {"ex_12.ztp", "-f", "0.5"}, {"-f", "not-a-number", "ex_12.ztp"}, {"-sf", "3", "ex_12.ztp"},
+TEST(CommandLineConversionTest, Options) {
+    const std::string debug_run =
+        "---\n" + two_paths_debug_report("ex_12.ztp", "ex__bin.ztp", 12, kTwoPathsOutputSize);
+    const auto ex_12_run = [](const Arguments& arguments, const std::string& console,
+                              const Arguments& environment = {}) {
+        return two_paths_run(arguments, {"ex_12.ztp"}, "ex__bin.ztp", 12, console, environment);
     };
-    for (const Arguments& arguments : cases) {
-        SCOPED_TRACE(::testing::PrintToString(arguments));
-        expect_example_converted_alone(arguments, kExample12, plain_example_run());
-    }
-}
-
-TEST(OptionTest, ScaleTakesTheNextArgumentEvenAFileName) {
-    Sandbox sandbox;
-    sandbox.copy_fixture(kWorkedExample, "ex_12.ztp");
-    sandbox.copy_fixture(kWorkedExample, "run_7.ztp");
-
-    const ToolResult result = sandbox.run({"-f", "ex_12.ztp", "run_7.ztp"});
-
-    expect_example_converted(sandbox, result, {"run_7.ztp", "run__bin.ztp", 7},
-                             worked_example_console("run_7.ztp", "run__bin.ztp", 7), {"ex_12.ztp"});
-}
-
-TEST(OptionTest, DebugModeWhereverTheOptionStands) {
-    struct Case {
-        Arguments arguments;
-        Arguments environment;
+    // -s reverses every word, -f multiplies x, y and z and nothing else.
+    const auto changed_output = [](bool swapped, float scale) {
+        ParticleFileBytes file;
+        if (swapped) {
+            file.swapped();
+        }
+        std::vector<Point> points = two_paths_points();
+        for (Point& point : points) {
+            for (int i = 0; i < 3; ++i) {
+                point[i] *= scale;
+            }
+        }
+        return file.header({"time(ZTP)", "u"}).block(12, 1.0f, points).bytes();
     };
-    const Case cases[] = {
-        {{"-v", "ex_12.ztp"}, {}},
-        {{"ex_12.ztp", "-v"}, {}},
-        {{"-v", "ex_12.ztp"}, {"POSIXLY_CORRECT=1"}},
+    const auto changed_run = [&](const Arguments& arguments, bool swapped, float scale) {
+        GoldenRun run = ex_12_run(arguments, plain_two_paths_run());
+        run.output_bytes = changed_output(swapped, scale);
+        return run;
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.arguments) +
-                     ::testing::PrintToString(c.environment));
-        expect_example_converted_alone(
-            c.arguments, kExample12,
-            "---\n" + worked_example_debug_report("ex_12.ztp", "ex__bin.ztp", 12, 340),
-            c.environment);
-    }
+    expect_golden_runs({
+        changed_run({"-s", "ex_12.ztp"}, true, 1.0f),
+        changed_run({"-f", "2.5", "ex_12.ztp"}, false, 2.5f),
+        changed_run({"-f2.5", "ex_12.ztp"}, false, 2.5f),
+        changed_run({"ex_12.ztp", "-f", "-0.5"}, false, -0.5f),
+        changed_run({"-f", "1e-3abc", "ex_12.ztp"}, false, 1e-3f),
+        changed_run({"-sf", "3", "ex_12.ztp"}, true, 3.0f),
+        // No number at the start of the value: nothing is scaled.
+        ex_12_run({"-f", "not-a-number", "ex_12.ztp"}, plain_two_paths_run()),
+        ex_12_run({"-f", "inf", "ex_12.ztp"}, plain_two_paths_run()),
+        ex_12_run({"-f", "", "ex_12.ztp"}, plain_two_paths_run()),
+        // The scale takes the next argument, even a file name.
+        two_paths_run({"-f", "ex_12.ztp", "run_7.ztp"}, {"ex_12.ztp", "run_7.ztp"}, "run__bin.ztp",
+                      7, two_paths_console("run_7.ztp", "run__bin.ztp", 7)),
+        // Debug mode wherever the option stands.
+        ex_12_run({"-v", "ex_12.ztp"}, debug_run),
+        ex_12_run({"ex_12.ztp", "-v"}, debug_run),
+        ex_12_run({"-v", "ex_12.ztp"}, debug_run, {"POSIXLY_CORRECT=1"}),
+    });
 }
 
 TEST(OptionTest, OptionAfterTheOptionsEndIsAnInput) {
@@ -120,80 +126,51 @@ TEST(OptionTest, OptionAfterTheOptionsEndIsAnInput) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments) +
                      ::testing::PrintToString(c.environment));
         Sandbox sandbox;
-        sandbox.copy_fixture(kWorkedExample, "ex_12.ztp");
+        sandbox.copy_fixture(kTwoPathsFixture, "ex_12.ztp");
 
         const ToolResult result = sandbox.run(c.arguments, c.environment);
 
         // No file is called -v: the run stops there, after the first block.
-        expect_console(result, {plain_example_run() + input_line("-v", "ex__bin.ztp"),
+        expect_console(result, {plain_two_paths_run() + input_line("-v", "ex__bin.ztp"),
                                 "riviro : input file open error\n", 255});
-        EXPECT_TRUE(same_bytes(worked_example_output(12), sandbox.read_file("ex__bin.ztp")));
+        EXPECT_TRUE(same_bytes(two_paths_output(12), sandbox.read_file("ex__bin.ztp")));
     }
 }
 
-TEST(OperandTest, NamesThatLookLikeOptions) {
-    struct Case {
-        Arguments arguments;
-        std::string input;
-        std::string output;
+TEST(CommandLineConversionTest, Operands) {
+    const auto clean_run = [](const std::string& operand, const std::string& input,
+                              const std::string& output, std::int32_t step) {
+        return two_paths_run({operand}, {input}, output, step,
+                             two_paths_console(input, output, step));
     };
-    const Case cases[] = {
-        {{"--", "-h"}, "-h", "-h_bin.ztp"},
-        {{"-"}, "-", "-_bin.ztp"},  // a file called -, not standard input
-        {{"-v", "--", "-"}, "-", "-_bin.ztp"},
+    const auto ex_12_and_13_run = [](const Arguments& arguments) {
+        return two_paths_run(arguments, {"ex_12.ztp", "ex_13.ztp"}, "ex__bin.ztp", 12,
+                             plain_two_paths_run());
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.arguments));
-        const bool debug = c.arguments.front() == "-v";
-        const std::string console =
-            "---\n" + (debug ? worked_example_debug_report(c.input, c.output, 0, 340)
-                             : worked_example_report(c.input, c.output, 0, 340));
-        expect_example_converted_alone(c.arguments, {c.input, c.output, 0}, console);
-    }
-}
-
-TEST(OperandTest, QuotesBarsAndLeadingBlanksAreCleanedAway) {
-    struct Case {
-        std::string operand;
-        std::string input;  // the cleaned name
-        std::string output;
-        int step;
-    };
-    const Case cases[] = {
-        {"\"ex_12.ztp\"", "ex_12.ztp", "ex__bin.ztp", 12},
-        {"'ex_12.ztp'", "ex_12.ztp", "ex__bin.ztp", 12},
-        {"  \"' ex_12.ztp", "ex_12.ztp", "ex__bin.ztp", 12},
-        {"ex_12.ztp|tail -n 3", "ex_12.ztp", "ex__bin.ztp", 12},
-        {"ex_12.ztp\"rest", "ex_12.ztp", "ex__bin.ztp", 12},
+    expect_golden_runs({
+        // Names that look like options.
+        two_paths_run({"--", "-h"}, {"-h"}, "-h_bin.ztp", 0,
+                      two_paths_console("-h", "-h_bin.ztp", 0)),
+        // A file called -, not standard input.
+        two_paths_run({"-"}, {"-"}, "-_bin.ztp", 0, two_paths_console("-", "-_bin.ztp", 0)),
+        two_paths_run({"-v", "--", "-"}, {"-"}, "-_bin.ztp", 0,
+                      "---\n" + two_paths_debug_report("-", "-_bin.ztp", 0, kTwoPathsOutputSize)),
+        // Quotes, bars and leading blanks are cleaned away.
+        clean_run("\"ex_12.ztp\"", "ex_12.ztp", "ex__bin.ztp", 12),
+        clean_run("'ex_12.ztp'", "ex_12.ztp", "ex__bin.ztp", 12),
+        clean_run("  \"' ex_12.ztp", "ex_12.ztp", "ex__bin.ztp", 12),
+        clean_run("ex_12.ztp|tail -n 3", "ex_12.ztp", "ex__bin.ztp", 12),
+        clean_run("ex_12.ztp\"rest", "ex_12.ztp", "ex__bin.ztp", 12),
         // Blanks inside and at the end stay, so ".ztp" is no longer the end.
-        {"\" my run_7.ztp \"", "my run_7.ztp ", "my run_7.ztp _bin.ztp", 7},
+        clean_run("\" my run_7.ztp \"", "my run_7.ztp ", "my run_7.ztp _bin.ztp", 7),
         // A tab is not a blank to the cleaning, but the name lexer skips it.
-        {"\tex_12.ztp", "\tex_12.ztp", "\tex__bin.ztp", 12},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.operand);
-        expect_example_converted_alone({c.operand}, {c.input, c.output, c.step},
-                                       worked_example_console(c.input, c.output, c.step));
-    }
-}
-
-TEST(OperandTest, OperandsThatCleanToNothingAreSkipped) {
-    const Arguments cases[] = {
-        {"\"\"", "ex_12.ztp"},
-        {"''", "ex_12.ztp", "\" \""},
-        {"|ex_13.ztp", "ex_12.ztp"},
-        {"   ", "ex_12.ztp", " '"},
-    };
-    for (const Arguments& arguments : cases) {
-        SCOPED_TRACE(::testing::PrintToString(arguments));
-        Sandbox sandbox;
-        sandbox.copy_fixture(kWorkedExample, "ex_12.ztp");
-        sandbox.copy_fixture(kWorkedExample, "ex_13.ztp");
-
-        const ToolResult result = sandbox.run(arguments);
-
-        expect_example_converted(sandbox, result, kExample12, plain_example_run(), {"ex_13.ztp"});
-    }
+        clean_run("\tex_12.ztp", "\tex_12.ztp", "\tex__bin.ztp", 12),
+        // Operands that clean to nothing are skipped.
+        ex_12_and_13_run({"\"\"", "ex_12.ztp"}),
+        ex_12_and_13_run({"''", "ex_12.ztp", "\" \""}),
+        ex_12_and_13_run({"|ex_13.ztp", "ex_12.ztp"}),
+        ex_12_and_13_run({"   ", "ex_12.ztp", " '"}),
+    });
 }
 
 TEST(ConsoleOrderTest, BothStreamsOnOneConsoleKeepTheirOrder) {
@@ -205,7 +182,7 @@ TEST(ConsoleOrderTest, BothStreamsOnOneConsoleKeepTheirOrder) {
     const Case cases[] = {
         // Standard output, buffered in a pipe, comes out before the fatal message.
         {{"ex_12.ztp", "missing_13.ztp"},
-         plain_example_run() + input_line("missing_13.ztp", "ex__bin.ztp") +
+         plain_two_paths_run() + input_line("missing_13.ztp", "ex__bin.ztp") +
              "riviro : input file open error\n",
          255},
         {{"-x"}, "zuravavere: invalid option -- 'x'\n" + kUsage, 255},
@@ -214,7 +191,7 @@ TEST(ConsoleOrderTest, BothStreamsOnOneConsoleKeepTheirOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
         Sandbox sandbox;
-        sandbox.copy_fixture(kWorkedExample, "ex_12.ztp");
+        sandbox.copy_fixture(kTwoPathsFixture, "ex_12.ztp");
 
         const ToolResult result = sandbox.run(c.arguments, {}, Streams::merged);
 

@@ -1,4 +1,5 @@
-// Conversions that succeed: the binary file and the console report.
+// Conversions that succeed: the binary file and the console report, as
+// tables of golden runs grouped by theme.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,14 @@
 namespace zuravavere::end_to_end {
 namespace {
 
+std::int64_t size_of(const std::string& text) {
+    return static_cast<std::int64_t>(text.size());
+}
+
+std::int64_t size_of(const Bytes& bytes) {
+    return static_cast<std::int64_t>(bytes.size());
+}
+
 std::string with_crlf(const std::string& text) {
     std::string converted;
     for (const char c : text) {
@@ -26,45 +35,15 @@ std::string with_crlf(const std::string& text) {
     return converted;
 }
 
-// The worked example's text, for tests that change a few bytes of it.
-const std::string kExampleText =
+// The two-path fixture's text, for inputs that change a few bytes of it.
+const std::string kTwoPathsText =
     "VIDUVOZADIV 1 0\nvariables\n2\nTime\nu\n"
     "2\n0.0 0.0 0.0 0.5 10.0\n1.0 2.0 3.0 1.5 20.0\n"
     "1\n-1.0 0.25 4.0 1.0 30.0\n";
 
-// Writes TEXT as ex_12.ztp and checks that it converts exactly as the worked
-// example does; the read-bytes line counts the file's raw bytes up to a 0x1A byte.
-void expect_read_as_worked_example(const std::string& text) {
-    const std::int64_t bytes_read =
-        static_cast<std::int64_t>(std::min(text.find('\x1A'), text.size()));
-    Sandbox sandbox;
-    sandbox.write_file("ex_12.ztp", text);
-
-    const ToolResult result = sandbox.run({"ex_12.ztp"});
-
-    expect_example_converted(sandbox, result, kExample12,
-                             "---\n" + input_line("ex_12.ztp", "ex__bin.ztp") +
-                                 step_report(12, "1.000000", 3) + byte_counts(bytes_read, 340));
-}
-
-TEST(WorkedExampleTest, OneInputGivesHeaderAndOneBlock) {
-    Sandbox sandbox;
-    sandbox.copy_fixture(kWorkedExample, "ex_12.ztp");
-
-    const ToolResult result = sandbox.run({"ex_12.ztp"});
-
-    expect_console(
-        result,
-        {"---\n"
-         "Input File:ex_12.ztp   --->  Output File:ex__bin.ztp\n"
-         " ------------------------------------------------\n"
-         " time_step 12   TIME=1.000000  TOTAL_PTCL=3\n"
-         "104 \x83\x6F\x83\x43\x83\x67\x93\xC7\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n"
-         "340 \x83\x6F\x83\x43\x83\x67\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n",
-         "", 0});
-    EXPECT_EQ(sandbox.files(), (Names{"ex_12.ztp", "ex__bin.ztp"}));
-
-    // Spelled out field by field rather than through header() and block().
+// The output of the two paths as step 12, spelled out field by field rather
+// than through header() and block().
+Bytes two_paths_spelled_out() {
     ParticleFileBytes file;
     file.word(0x00010203).fixed80("VIDUVOZADIV").int32(1).int32(1).int32(2);
     file.fixed80("time(ZTP)").fixed80("u");
@@ -72,48 +51,31 @@ TEST(WorkedExampleTest, OneInputGivesHeaderAndOneBlock) {
     file.int32(1).real(0.0f).real(0.0f).real(0.0f).real(0.5f).real(10.0f);
     file.int32(2).real(1.0f).real(2.0f).real(3.0f).real(1.5f).real(20.0f);
     file.int32(3).real(-1.0f).real(0.25f).real(4.0f).real(1.0f).real(30.0f);
-    const Bytes& expected = file.bytes();
-    ASSERT_EQ(expected.size(), 340u);
-    const Bytes actual = sandbox.read_file("ex__bin.ztp");
-    EXPECT_TRUE(same_bytes(expected, actual));
-    EXPECT_TRUE(same_bytes(expected, worked_example_output(12)));
-    // Magic and step number in little-endian order.
-    ASSERT_GE(actual.size(), 260u);
-    EXPECT_EQ(Bytes(actual.begin(), actual.begin() + 4), (Bytes{0x03, 0x02, 0x01, 0x00}));
-    EXPECT_EQ(Bytes(actual.begin() + 256, actual.begin() + 260), (Bytes{0x0C, 0x00, 0x00, 0x00}));
+    return file.bytes();
 }
 
-TEST(WorkedExampleTest, DebugModeTracesReadingAndWriting) {
-    Sandbox sandbox;
-    sandbox.copy_fixture(kWorkedExample, "ex_12.ztp");
+TEST(ParticleFileBytesTest, HeaderAndBlockMatchTheFieldsSpelledOut) {
+    const Bytes expected = two_paths_spelled_out();
+    ASSERT_EQ(expected.size(), 340u);
+    EXPECT_TRUE(same_bytes(expected, two_paths_output(12)));
+    // Magic and step number in little-endian order.
+    EXPECT_EQ(Bytes(expected.begin(), expected.begin() + 4), (Bytes{0x03, 0x02, 0x01, 0x00}));
+    EXPECT_EQ(Bytes(expected.begin() + 256, expected.begin() + 260),
+              (Bytes{0x0C, 0x00, 0x00, 0x00}));
+}
 
-    const ToolResult result = sandbox.run({"-v", "ex_12.ztp"});
-
-    // The name lines carry no line end, so they run into the next line.
-    expect_console(
-        result,
-        {"---\n"
-         "Input File:ex_12.ztp   --->  Output File:ex__bin.ztp\n"
-         "PART: VIDUVOZADIV\n"
-         "MAJOR_VERSION_BIN: 1\n"
-         "MINOR_VERSION: 0\n"
-         "NLABEL: 2\n"
-         "LLVER[0]: time(ZTP)LLVER[1]: uTOTAL_PTCL: 3\n"
-         "writing...\n"
-         ".................\n"
-         "ZT_MAGIC: 66051\n"
-         "PART: VIDUVOZADIV\n"
-         "MAJOR_VERSION_BIN: 1\n"
-         "MINOR_VERSION: 1\n"
-         "NLABEL: 2\n"
-         "LLVER[0]: time(ZTP)\n"
-         "LLVER[1]: u\n"
-         " ------------------------------------------------\n"
-         " time_step 12   TIME=1.000000  TOTAL_PTCL=3\n"
-         "104 \x83\x6F\x83\x43\x83\x67\x93\xC7\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n"
-         "340 \x83\x6F\x83\x43\x83\x67\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n",
-         "", 0});
-    EXPECT_TRUE(same_bytes(worked_example_output(12), sandbox.read_file("ex__bin.ztp")));
+// TEXT saved as ex_12.ztp converts exactly as the two paths do; the
+// read-bytes line counts the file's raw bytes up to a 0x1A byte.
+GoldenRun read_as_two_paths(const std::string& what, const std::string& text) {
+    const auto bytes_read = static_cast<std::int64_t>(std::min(text.find('\x1A'), text.size()));
+    return {.what = what,
+            .arguments = {"ex_12.ztp"},
+            .inputs = {{"ex_12.ztp", text}},
+            .console = {"---\n" + input_line("ex_12.ztp", "ex__bin.ztp") +
+                            step_report(12, "1.000000", 3) + byte_counts(bytes_read, 340),
+                        "", 0},
+            .output = "ex__bin.ztp",
+            .output_bytes = two_paths_output(12)};
 }
 
 // An input of one variable, time, and what a run reads from it.
@@ -148,353 +110,142 @@ struct SeriesInput {
     std::int64_t written;
 };
 
-// Saves the inputs under their names and converts them in that order.
-ToolResult run_series(Sandbox& sandbox, const std::vector<SeriesInput>& series) {
-    std::vector<std::string> arguments;
-    for (const SeriesInput& one : series) {
-        sandbox.write_file(one.name, one.input.text);
-        arguments.push_back(one.name);
-    }
-    return sandbox.run(arguments);
-}
-
-// The console of that run, which writes into OUTPUT.
-std::string series_console(const std::vector<SeriesInput>& series, const std::string& output) {
-    std::string console = "---\n";
-    for (const SeriesInput& one : series) {
-        console += input_line(one.name, output) +
-                   step_report(one.step, one.input.time_text,
-                               static_cast<std::int32_t>(one.input.points.size())) +
-                   byte_counts(static_cast<std::int64_t>(one.input.text.size()), one.written);
-    }
-    return console;
-}
-
-// The output of that run: the header of the one variable and a block per input.
-Bytes series_output(const std::vector<SeriesInput>& series) {
+// The inputs saved under their names and converted in that order into OUTPUT:
+// a line group per input, the header of the one variable and a block per input.
+GoldenRun series_run(const std::string& what, const std::vector<SeriesInput>& series,
+                     const std::string& output) {
+    GoldenRun run = {.what = what,
+                     .arguments = {},
+                     .inputs = {},
+                     .console = {"---\n", "", 0},
+                     .output = output,
+                     .output_bytes = {}};
     ParticleFileBytes file;
     file.header({"time(ZTP)"});
     for (const SeriesInput& one : series) {
+        run.arguments.push_back(one.name);
+        run.inputs.push_back({one.name, one.input.text});
+        run.console.standard_output +=
+            input_line(one.name, output) +
+            step_report(one.step, one.input.time_text,
+                        static_cast<std::int32_t>(one.input.points.size())) +
+            byte_counts(size_of(one.input.text), one.written);
         file.block(one.step, one.input.time, one.input.points);
     }
-    return file.bytes();
+    run.output_bytes = file.bytes();
+    return run;
 }
 
-TEST(SeriesTest, OneBlockPerInputInCommandLineOrder) {
-    // Header 96 + 80; blocks 12 + 20 per point.
-    const std::vector<SeriesInput> series = {
-        {"run_0100.ztp", kStep100, 100, 208},
-        {"run_0200.ztp", kStep200, 200, 260},
-        {"run-0005.ztp", kStepMinus5, -5, 292},
-    };
-    Sandbox sandbox;
-
-    const ToolResult result = run_series(sandbox, series);
-
-    expect_console(result, {series_console(series, "run__bin.ztp"), "", 0});
-    EXPECT_EQ(sandbox.files(),
-              (Names{"run-0005.ztp", "run_0100.ztp", "run_0200.ztp", "run__bin.ztp"}));
-    EXPECT_TRUE(same_bytes(series_output(series), sandbox.read_file("run__bin.ztp")));
-}
-
-TEST(SeriesTest, NoSortingByStepNumber) {
-    const std::vector<SeriesInput> series = {
-        {"run_0200.ztp", kStep200, 200, 228},
-        {"run_0100.ztp", kStep100, 100, 260},
-    };
-    Sandbox sandbox;
-
-    const ToolResult result = run_series(sandbox, series);
-
-    expect_console(result, {series_console(series, "run__bin.ztp"), "", 0});
-    EXPECT_TRUE(same_bytes(series_output(series), sandbox.read_file("run__bin.ztp")));
-}
-
-TEST(SeriesTest, OutputLandsBesideTheFirstInputAndKeepsItsName) {
-    const std::vector<SeriesInput> series = {
-        {"dir/p-0005.ztp", kStepMinus5, -5, 208},
-        {"run_0100.ztp", kStep100, 100, 240},
-    };
-    Sandbox sandbox;
-
-    const ToolResult result = run_series(sandbox, series);
-
-    expect_console(result, {series_console(series, "dir/p_bin.ztp"), "", 0});
-    EXPECT_EQ(sandbox.files(), (Names{"dir/p-0005.ztp", "dir/p_bin.ztp", "run_0100.ztp"}));
-    EXPECT_TRUE(same_bytes(series_output(series), sandbox.read_file("dir/p_bin.ztp")));
-}
-
-TEST(SeriesTest, DebugModeTracesTheHeaderOnlyForTheFirstInput) {
-    Sandbox sandbox;
-    sandbox.copy_fixture(kWorkedExample, "ex_12.ztp");
-    sandbox.copy_fixture(kWorkedExample, "ex_13.ztp");
-
-    const ToolResult result = sandbox.run({"-v", "ex_12.ztp", "ex_13.ztp"});
-
-    expect_console(result,
-                   {"---\n" + worked_example_debug_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
-                        input_line("ex_13.ztp", "ex__bin.ztp") + kWorkedExampleReadingTrace +
-                        step_report(13, "1.000000", 3) + byte_counts(kWorkedExampleSize, 424),
-                    "", 0});
-    EXPECT_TRUE(same_bytes(worked_example_output({12, 13}), sandbox.read_file("ex__bin.ztp")));
-}
-
-TEST(SeriesTest, NoFixedLimitOnTheNumberOfInputs) {
-    Sandbox sandbox;
-    std::vector<std::string> arguments;
-    std::string console = "---\n";
+// s_1.ztp to s_300.ztp, all holding the two paths, converted in that order.
+GoldenRun three_hundred_inputs() {
+    GoldenRun run = {.what = "no fixed limit on the number of inputs",
+                     .arguments = {},
+                     .inputs = {},
+                     .console = {"---\n", "", 0},
+                     .output = "s__bin.ztp",
+                     .output_bytes = {}};
     std::vector<std::int32_t> steps;
-    std::int64_t written = 256;
-    for (int step = 1; step <= 300; ++step) {
+    std::int64_t written = kTwoPathsOutputSize - kTwoPathsBlockSize;
+    for (std::int32_t step = 1; step <= 300; ++step) {
         const std::string name = "s_" + std::to_string(step) + ".ztp";
-        sandbox.copy_fixture(kWorkedExample, name);
-        arguments.push_back(name);
-        written += 84;
-        console += worked_example_report(name, "s__bin.ztp", step, written);
+        run.arguments.push_back(name);
+        written += kTwoPathsBlockSize;
+        run.console.standard_output += two_paths_report(name, "s__bin.ztp", step, written);
         steps.push_back(step);
     }
-
-    const ToolResult result = sandbox.run(arguments);
-
-    expect_console(result, {console, "", 0});
-    EXPECT_TRUE(same_bytes(worked_example_output(steps), sandbox.read_file("s__bin.ztp")));
+    run.inputs = two_paths_inputs(run.arguments);
+    run.output_bytes = two_paths_output(steps);
+    return run;
 }
 
-TEST(TextInputTest, CrlfLineEndsReadLikeLf) {
-    expect_read_as_worked_example(with_crlf(kExampleText));
+TEST(ConversionTest, BlocksAndSeries) {
+    expect_golden_runs({
+        {.what = "one input gives a header and one block",
+         .arguments = {"ex_12.ztp"},
+         .inputs = two_paths_inputs({"ex_12.ztp"}),
+         .console = {"---\n"
+                     "Input File:ex_12.ztp   --->  Output File:ex__bin.ztp\n"
+                     " ------------------------------------------------\n"
+                     " time_step 12   TIME=1.000000  TOTAL_PTCL=3\n"
+                     "104 \x83\x6F\x83\x43\x83\x67\x93\xC7\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n"
+                     "340 "
+                     "\x83\x6F\x83\x43\x83\x67\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x82\xDC\x82\xB5\x82"
+                     "\xBD\n",
+                     "", 0},
+         .output = "ex__bin.ztp",
+         .output_bytes = two_paths_spelled_out()},
+        // The name lines carry no line end, so they run into the next line.
+        {.what = "debug mode traces reading and writing",
+         .arguments = {"-v", "ex_12.ztp"},
+         .inputs = two_paths_inputs({"ex_12.ztp"}),
+         .console = {"---\n"
+                     "Input File:ex_12.ztp   --->  Output File:ex__bin.ztp\n"
+                     "PART: VIDUVOZADIV\n"
+                     "MAJOR_VERSION_BIN: 1\n"
+                     "MINOR_VERSION: 0\n"
+                     "NLABEL: 2\n"
+                     "LLVER[0]: time(ZTP)LLVER[1]: uTOTAL_PTCL: 3\n"
+                     "writing...\n"
+                     ".................\n"
+                     "ZT_MAGIC: 66051\n"
+                     "PART: VIDUVOZADIV\n"
+                     "MAJOR_VERSION_BIN: 1\n"
+                     "MINOR_VERSION: 1\n"
+                     "NLABEL: 2\n"
+                     "LLVER[0]: time(ZTP)\n"
+                     "LLVER[1]: u\n"
+                     " ------------------------------------------------\n"
+                     " time_step 12   TIME=1.000000  TOTAL_PTCL=3\n"
+                     "104 \x83\x6F\x83\x43\x83\x67\x93\xC7\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n"
+                     "340 "
+                     "\x83\x6F\x83\x43\x83\x67\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x82\xDC\x82\xB5\x82"
+                     "\xBD\n",
+                     "", 0},
+         .output = "ex__bin.ztp",
+         .output_bytes = two_paths_output(12)},
+        // Header 96 + 80; blocks 12 + 20 per point.
+        series_run("one block per input in command-line order",
+                   {
+                       {"run_0100.ztp", kStep100, 100, 208},
+                       {"run_0200.ztp", kStep200, 200, 260},
+                       {"run-0005.ztp", kStepMinus5, -5, 292},
+                   },
+                   "run__bin.ztp"),
+        series_run("no sorting by step number",
+                   {
+                       {"run_0200.ztp", kStep200, 200, 228},
+                       {"run_0100.ztp", kStep100, 100, 260},
+                   },
+                   "run__bin.ztp"),
+        series_run("the output lands beside the first input and keeps its name",
+                   {
+                       {"dir/p-0005.ztp", kStepMinus5, -5, 208},
+                       {"run_0100.ztp", kStep100, 100, 240},
+                   },
+                   "dir/p_bin.ztp"),
+        {.what = "debug mode traces the header only for the first input",
+         .arguments = {"-v", "ex_12.ztp", "ex_13.ztp"},
+         .inputs = two_paths_inputs({"ex_12.ztp", "ex_13.ztp"}),
+         .console = {"---\n" + two_paths_debug_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
+                         input_line("ex_13.ztp", "ex__bin.ztp") + kTwoPathsReadingTrace +
+                         step_report(13, "1.000000", 3) + byte_counts(kTwoPathsInputSize, 424),
+                     "", 0},
+         .output = "ex__bin.ztp",
+         .output_bytes = two_paths_output({12, 13})},
+        three_hundred_inputs(),
+    });
 }
 
-TEST(TextInputTest, ByteOneAEndsTheInput) {
-    struct Case {
-        const char* what;
-        std::string text;
-        std::vector<Point> points;
-        const char* time_text;
-        float time;
-    };
-    const std::string before_last_path =
-        "VIDUVOZADIV 1 0\nvariables\n2\nTime\nu\n"
-        "2\n0.0 0.0 0.0 0.5 10.0\n1.0 2.0 3.0 1.5 20.0\n";
-    const std::vector<Point>& all = worked_example_points();
-    const Case cases[] = {
-        {"after the last line", kExampleText + "\x1A" + "1\n9 9 9 9 9\n", all, "1.000000", 1.0f},
-        {"after the last count",
-         before_last_path + "1\n\x1A-1.0 0.25 4.0 1.0 30.0\n",
-         {all[0], all[1]},
-         "1.000000",
-         1.0f},
-        {"inside a number",
-         before_last_path + "1\n-1.0 0.25 4.0 0.5 3\x1A"
-                            "0.0\n",
-         {all[0], all[1], {-1.0f, 0.25f, 4.0f, 0.5f, 3.0f}},
-         "0.833333",
-         2.5f / 3.0f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Sandbox sandbox;
-        sandbox.write_file("ex_12.ztp", c.text);
-
-        const ToolResult result = sandbox.run({"ex_12.ztp"});
-
-        const auto count = static_cast<std::int32_t>(c.points.size());
-        const Bytes expected =
-            ParticleFileBytes().header({"time(ZTP)", "u"}).block(12, c.time, c.points).bytes();
-        expect_console(result, {"---\n" + input_line("ex_12.ztp", "ex__bin.ztp") +
-                                    step_report(12, c.time_text, count) +
-                                    byte_counts(static_cast<std::int64_t>(c.text.find('\x1A')),
-                                                static_cast<std::int64_t>(expected.size())),
-                                "", 0});
-        EXPECT_TRUE(same_bytes(expected, sandbox.read_file("ex__bin.ztp")));
-    }
-}
-
-TEST(TextInputTest, VersionTwoTagsShowInDebugModeOnly) {
-    Sandbox sandbox;
-    // The first tag line loses its leading blanks to the count before it;
-    // later ones keep theirs, and a lone carriage return stays in the text.
-    const std::string text = with_crlf(
-        "VIDUVOZADIV 2 3\ntags\n2\n   injector A\n  nozzle\rB\nvariables\n2\n"
-        "Particle Time\nu\n"
-        "2 7\n0.0 0.0 0.0 0.5 10.0\n1.0 2.0 3.0 1.5 20.0\n"
-        "1 8\n-1.0 0.25 4.0 1.0 30.0\n");
-    sandbox.write_file("tagged_12.ztp", text);
-
-    const ToolResult result = sandbox.run({"-v", "tagged_12.ztp"});
-
-    expect_console(result,
-                   {"---\n" + input_line("tagged_12.ztp", "tagged__bin.ztp") +
-                        "PART: VIDUVOZADIV\n"
-                        "MAJOR_VERSION_BIN: 2\n"
-                        "MINOR_VERSION: 3\n"
-                        "NTAG: 2\n"
-                        "LTAG[0]: injector A\n"
-                        "LTAG[1]:   nozzle\rB\n"
-                        "NLABEL: 2\n"
-                        "LLVER[0]: particle time(ZTP)LLVER[1]: uTOTAL_PTCL: 3\n"
-                        "writing...\n" +
-                        header_trace({"particle time(ZTP)", "u"}) + step_report(12, "1.000000", 3) +
-                        byte_counts(static_cast<std::int64_t>(text.size()), 340),
-                    "", 0});
-    // Written as version 1.1, with no trace of the tags.
-    const Bytes expected = ParticleFileBytes()
-                               .header({"particle time(ZTP)", "u"})
-                               .block(12, 1.0f, worked_example_points())
-                               .bytes();
-    EXPECT_TRUE(same_bytes(expected, sandbox.read_file("tagged__bin.ztp")));
-}
-
-TEST(TextInputTest, NamesAreNormalisedAndTheLastTimeNameIsTheTime) {
-    Sandbox sandbox;
-    // Blank lines before the first name go with the count; padding around a
-    // name goes, except tabs; upper case becomes lower case.
-    const std::string text =
-        "VIDUVOZADIV 1 0\nvariables\n4\n\n  \nTIME\n  Particle Time  \r\n\tV\t\nResidence_TIME\n"
-        "2\n0 0 0 100 200 7 2\n1 1 1 300 400 8 4\n";
-    sandbox.write_file("names_1.ztp", text);
-
-    const ToolResult result = sandbox.run({"names_1.ztp"});
-
-    expect_console(
-        result,
-        {"---\n" + input_line("names_1.ztp", "names__bin.ztp") + step_report(1, "3.000000", 2) +
-             byte_counts(static_cast<std::int64_t>(text.size()), 96 + 320 + 12 + 2 * 32),
-         "", 0});
-    const Bytes expected =
-        ParticleFileBytes()
-            .header({"time(ZTP)", "particle time(ZTP)", "\tv\t", "residence_time(ZTP)"})
-            .block(1, 3.0f, {{0, 0, 0, 100, 200, 7, 2}, {1, 1, 1, 300, 400, 8, 4}})
-            .bytes();
-    EXPECT_TRUE(same_bytes(expected, sandbox.read_file("names__bin.ztp")));
-}
-
-TEST(TextInputTest, NumberForms) {
-    Sandbox sandbox;
-    // Numbers may touch; an exponent without digits reads as none; -0 keeps its sign.
-    const std::string text =
-        "VIDUVOZADIV 1 0\nvariables\n2\ntime\nu\n"
-        "4\n"
-        "1e 1E+ .5 5. -2.5e1\n"
-        "1-2-3+4.5-5e-1\n"
-        "+1.5E+2\t-0 2.5e-1 0.5 1e\n"
-        "1.e1 .5e1 -.5 +.25 007\n";
-    sandbox.write_file("num_1.ztp", text);
-
-    const ToolResult result = sandbox.run({"num_1.ztp"});
-
-    expect_console(
-        result, {"---\n" + input_line("num_1.ztp", "num__bin.ztp") + step_report(1, "2.562500", 4) +
-                     byte_counts(static_cast<std::int64_t>(text.size()), 256 + 12 + 4 * 24),
-                 "", 0});
-    const Bytes expected = ParticleFileBytes()
-                               .header({"time(ZTP)", "u"})
-                               .block(1, 2.5625f,
-                                      {{1.0f, 1.0f, 0.5f, 5.0f, -25.0f},
-                                       {1.0f, -2.0f, -3.0f, 4.5f, -0.5f},
-                                       {150.0f, -0.0f, 0.25f, 0.5f, 1.0f},
-                                       {10.0f, 5.0f, -0.5f, 0.25f, 7.0f}})
-                               .bytes();
-    EXPECT_TRUE(same_bytes(expected, sandbox.read_file("num__bin.ztp")));
-}
-
-TEST(TextInputTest, RealsRoundToTheNearestFloat) {
-    Sandbox sandbox;
-    const std::string tiny_fraction = "0." + std::string(399, '0') + "1";
-    const std::string long_integer = "1" + std::string(400, '0');
-    sandbox.write_file("range_1.ztp",
-                       "VIDUVOZADIV 1 0\nvariables\n2\ntime\nu\n"
-                       "5\n"
-                       "1e39 -1e39 1e-50 2 -1e-50\n"
-                       "1e-45 3.4028235e38 1e-40 4 0.1\n"
-                       // Exactly halfway between 1 and the next float, then just
-                       // above: rounding through a double would give 1 for both.
-                       "1.000000059604644775390625 1.00000005960464477539062500001 0 3 "
-                       "0.1000000000000000000000000000000000000001\n"
-                       // Halfway cases go to the even neighbour.
-                       "16777217 16777219 1e400 5 " +
-                           tiny_fraction + "e400\n" + long_integer +
-                           "e-400 9007199254740993 -1e-400 6 " + tiny_fraction + "\n");
-
-    const ToolResult result = sandbox.run({"range_1.ztp"});
-
-    EXPECT_EQ(result.exit_status, 0);
-    const float infinity = std::numeric_limits<float>::infinity();
-    const Bytes expected = ParticleFileBytes()
-                               .header({"time(ZTP)", "u"})
-                               .block(1, 4.0f,
-                                      {{infinity, -infinity, 0.0f, 2.0f, -0.0f},
-                                       {std::numeric_limits<float>::denorm_min(),
-                                        std::numeric_limits<float>::max(), 1e-40f, 4.0f, 0.1f},
-                                       {1.0f, 1.0f + 0x1p-23f, 0.0f, 3.0f, 0.1f},
-                                       {16777216.0f, 16777220.0f, infinity, 5.0f, 1.0f},
-                                       {1.0f, 9007199254740992.0f, -0.0f, 6.0f, 0.0f}})
-                               .bytes();
-    EXPECT_TRUE(same_bytes(expected, sandbox.read_file("range__bin.ztp")));
-}
-
-TEST(TextInputTest, TimeIsSummedInSinglePrecision) {
-    Sandbox sandbox;
-    // 2^24 + 1 is not a float: each 1 is lost, where a wider sum would keep them.
-    sandbox.write_file("sum_1.ztp",
-                       "VIDUVOZADIV 1 0\nvariables\n1\ntime\n"
-                       "4\n0 0 0 16777216\n0 0 0 1\n0 0 0 1\n0 0 0 1\n");
-
-    const ToolResult result = sandbox.run({"sum_1.ztp"});
-
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_NE(result.standard_output.find(step_report(1, "4194304.000000", 4)), std::string::npos)
-        << result.standard_output;
-    const Bytes expected =
-        ParticleFileBytes()
-            .header({"time(ZTP)"})
-            .block(1, 4194304.0f,
-                   {{0, 0, 0, 16777216.0f}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}})
-            .bytes();
-    EXPECT_TRUE(same_bytes(expected, sandbox.read_file("sum__bin.ztp")));
-}
-
-TEST(TextInputTest, FileWithoutPointsHasNotANumberTime) {
-    const char* const texts[] = {
-        "VIDUVOZADIV 1 0\nvariables\n1\ntime\n",
-        "VIDUVOZADIV 1 0\nvariables\n1\ntime\n0\n\n",
-        "VIDUVOZADIV 2 0\ntags\n0\nvariables\n1\ntime\n0 4\n",
-    };
-    for (const std::string text : texts) {
-        SCOPED_TRACE(text);
-        Sandbox sandbox;
-        sandbox.write_file("np_3.ztp", text);
-
-        const ToolResult result = sandbox.run({"np_3.ztp"});
-
-        expect_console(
-            result, {"---\n" + input_line("np_3.ztp", "np__bin.ztp") + step_report(3, "-nan", 0) +
-                         byte_counts(static_cast<std::int64_t>(text.size()), 188),
-                     "", 0});
-        // 0/0 in single precision: the default not-a-number, 00 00 C0 FF.
-        const Bytes expected = ParticleFileBytes()
-                                   .header({"time(ZTP)"})
-                                   .block_with_time_bits(3, 0xFFC00000u, {})
-                                   .bytes();
-        EXPECT_TRUE(same_bytes(expected, sandbox.read_file("np__bin.ztp")));
-    }
-}
-
-TEST(TextInputTest, BlankLinesAmongPathsAreSkipped) {
-    expect_read_as_worked_example(
-        "VIDUVOZADIV 1 0\nvariables\n2\nTime\nu\n"
-        "\n \t \n2\n\v\f\r\n0.0 0.0 0.0 0.5 10.0\n   \n1.0 2.0 3.0 1.5 20.0\n"
-        "\n1\n\n-1.0 0.25 4.0 1.0 30.0\n\t\n\n");
-}
-
-TEST(TextInputTest, LastCountFollowedOnlyByWhitespaceAddsNoPoints) {
+// Blank lines and whitespace after the last path, each text a case.
+std::vector<GoldenRun> last_count_runs() {
     const std::string tagged =
         "VIDUVOZADIV 2 0\ntags\n0\nvariables\n2\nTime\nu\n"
         "2 1\n0.0 0.0 0.0 0.5 10.0\n1.0 2.0 3.0 1.5 20.0\n"
         "1 2\n-1.0 0.25 4.0 1.0 30.0\n";
     const std::string texts[] = {
-        kExampleText + "3\n \t\n\n",
-        kExampleText + "3",
-        kExampleText + "1 \r\n",
+        kTwoPathsText + "3\n \t\n\n",
+        kTwoPathsText + "3",
+        kTwoPathsText + "1 \r\n",
         tagged + "3 9\n  \n",
         tagged + "3 9",
         // In version 2 the last count may also stand without its tag.
@@ -505,60 +256,268 @@ TEST(TextInputTest, LastCountFollowedOnlyByWhitespaceAddsNoPoints) {
             "3 \n\n\x1A"
             "garbage",
     };
+    std::vector<GoldenRun> runs;
     for (const std::string& text : texts) {
-        SCOPED_TRACE(text);
-        expect_read_as_worked_example(text);
+        runs.push_back(read_as_two_paths(
+            "a last count followed only by whitespace adds no points: " + text, text));
     }
+    return runs;
 }
 
-TEST(TextInputTest, BareLastCountAsTheLastOfThreeInputs) {
+// A byte 0x1A ends the input wherever it stands.
+std::vector<GoldenRun> byte_one_a_runs() {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<Point> points;
+        const char* time_text;
+        float time;
+    };
+    const std::string before_last_path =
+        "VIDUVOZADIV 1 0\nvariables\n2\nTime\nu\n"
+        "2\n0.0 0.0 0.0 0.5 10.0\n1.0 2.0 3.0 1.5 20.0\n";
+    const std::vector<Point>& all = two_paths_points();
+    const Case cases[] = {
+        {"0x1A after the last line", kTwoPathsText + "\x1A" + "1\n9 9 9 9 9\n", all, "1.000000",
+         1.0f},
+        {"0x1A after the last count",
+         before_last_path + "1\n\x1A-1.0 0.25 4.0 1.0 30.0\n",
+         {all[0], all[1]},
+         "1.000000",
+         1.0f},
+        {"0x1A inside a number",
+         before_last_path + "1\n-1.0 0.25 4.0 0.5 3\x1A"
+                            "0.0\n",
+         {all[0], all[1], {-1.0f, 0.25f, 4.0f, 0.5f, 3.0f}},
+         "0.833333",
+         2.5f / 3.0f},
+    };
+    std::vector<GoldenRun> runs;
+    for (const Case& c : cases) {
+        const Bytes expected =
+            ParticleFileBytes().header({"time(ZTP)", "u"}).block(12, c.time, c.points).bytes();
+        runs.push_back({.what = c.what,
+                        .arguments = {"ex_12.ztp"},
+                        .inputs = {{"ex_12.ztp", c.text}},
+                        .console = {"---\n" + input_line("ex_12.ztp", "ex__bin.ztp") +
+                                        step_report(12, c.time_text,
+                                                    static_cast<std::int32_t>(c.points.size())) +
+                                        byte_counts(static_cast<std::int64_t>(c.text.find('\x1A')),
+                                                    size_of(expected)),
+                                    "", 0},
+                        .output = "ex__bin.ztp",
+                        .output_bytes = expected});
+    }
+    return runs;
+}
+
+// Inputs without a single point: 0/0 in single precision, the default
+// not-a-number 00 00 C0 FF.
+std::vector<GoldenRun> no_point_runs() {
+    const std::string texts[] = {
+        "VIDUVOZADIV 1 0\nvariables\n1\ntime\n",
+        "VIDUVOZADIV 1 0\nvariables\n1\ntime\n0\n\n",
+        "VIDUVOZADIV 2 0\ntags\n0\nvariables\n1\ntime\n0 4\n",
+    };
+    std::vector<GoldenRun> runs;
+    for (const std::string& text : texts) {
+        runs.push_back({.what = "a file without points has a not-a-number time: " + text,
+                        .arguments = {"np_3.ztp"},
+                        .inputs = {{"np_3.ztp", text}},
+                        .console = {"---\n" + input_line("np_3.ztp", "np__bin.ztp") +
+                                        step_report(3, "-nan", 0) + byte_counts(size_of(text), 188),
+                                    "", 0},
+                        .output = "np__bin.ztp",
+                        .output_bytes = ParticleFileBytes()
+                                            .header({"time(ZTP)"})
+                                            .block_with_time_bits(3, 0xFFC00000u, {})
+                                            .bytes()});
+    }
+    return runs;
+}
+
+// A bare or a tagged last count in the last of three inputs.
+std::vector<GoldenRun> bare_last_count_runs() {
     const std::string bare = "X 2 0\nT\n0\nV\n1\ntime\n1 0\n1 2 3 4\n0\n";
     const std::string tagged = "X 2 0\nT\n0\nV\n1\ntime\n1 0\n1 2 3 4\n0 0\n";
+    std::vector<GoldenRun> runs;
     for (const std::string& text : {bare, tagged}) {
-        SCOPED_TRACE(text);
-        Sandbox sandbox;
-        sandbox.write_file("a_1.ztp", tagged);
-        sandbox.write_file("a_2.ztp", tagged);
-        sandbox.write_file("a_3.ztp", text);
-
-        const ToolResult result = sandbox.run({"a_1.ztp", "a_2.ztp", "a_3.ztp"});
-
-        const auto size = [](const std::string& t) { return static_cast<std::int64_t>(t.size()); };
-        expect_console(
-            result, {"---\n" + input_line("a_1.ztp", "a__bin.ztp") + step_report(1, "4.000000", 1) +
-                         byte_counts(size(tagged), 208) + input_line("a_2.ztp", "a__bin.ztp") +
-                         step_report(2, "4.000000", 1) + byte_counts(size(tagged), 240) +
-                         input_line("a_3.ztp", "a__bin.ztp") + step_report(3, "4.000000", 1) +
-                         byte_counts(size(text), 272),
-                     "", 0});
-        const Bytes expected = ParticleFileBytes()
-                                   .header({"time(ZTP)"})
-                                   .block(1, 4.0f, {{1, 2, 3, 4}})
-                                   .block(2, 4.0f, {{1, 2, 3, 4}})
-                                   .block(3, 4.0f, {{1, 2, 3, 4}})
-                                   .bytes();
-        EXPECT_TRUE(same_bytes(expected, sandbox.read_file("a__bin.ztp")));
+        runs.push_back(
+            {.what = "a last count of the last of three inputs: " + text,
+             .arguments = {"a_1.ztp", "a_2.ztp", "a_3.ztp"},
+             .inputs = {{"a_1.ztp", tagged}, {"a_2.ztp", tagged}, {"a_3.ztp", text}},
+             .console = {"---\n" + input_line("a_1.ztp", "a__bin.ztp") +
+                             step_report(1, "4.000000", 1) + byte_counts(size_of(tagged), 208) +
+                             input_line("a_2.ztp", "a__bin.ztp") + step_report(2, "4.000000", 1) +
+                             byte_counts(size_of(tagged), 240) +
+                             input_line("a_3.ztp", "a__bin.ztp") + step_report(3, "4.000000", 1) +
+                             byte_counts(size_of(text), 272),
+                         "", 0},
+             .output = "a__bin.ztp",
+             .output_bytes = ParticleFileBytes()
+                                 .header({"time(ZTP)"})
+                                 .block(1, 4.0f, {{1, 2, 3, 4}})
+                                 .block(2, 4.0f, {{1, 2, 3, 4}})
+                                 .block(3, 4.0f, {{1, 2, 3, 4}})
+                                 .bytes()});
     }
+    return runs;
 }
 
-TEST(TextInputTest, MinorVersionIsNeverRefused) {
-    Sandbox sandbox;
-    sandbox.write_file("m_1.ztp", "X 1 99999999999\nV\n1\ntime\n1\n1 2 3 4\n");
+TEST(ConversionTest, TextInput) {
+    // The first tag line loses its leading blanks to the count before it;
+    // later ones keep theirs, and a lone carriage return stays in the text.
+    const std::string tagged = with_crlf(
+        "VIDUVOZADIV 2 3\ntags\n2\n   injector A\n  nozzle\rB\nvariables\n2\n"
+        "Particle Time\nu\n"
+        "2 7\n0.0 0.0 0.0 0.5 10.0\n1.0 2.0 3.0 1.5 20.0\n"
+        "1 8\n-1.0 0.25 4.0 1.0 30.0\n");
+    // Blank lines before the first name go with the count; padding around a
+    // name goes, except tabs; upper case becomes lower case.
+    const std::string names =
+        "VIDUVOZADIV 1 0\nvariables\n4\n\n  \nTIME\n  Particle Time  \r\n\tV\t\nResidence_TIME\n"
+        "2\n0 0 0 100 200 7 2\n1 1 1 300 400 8 4\n";
+    // Numbers may touch; an exponent without digits reads as none; -0 keeps its sign.
+    const std::string numbers =
+        "VIDUVOZADIV 1 0\nvariables\n2\ntime\nu\n"
+        "4\n"
+        "1e 1E+ .5 5. -2.5e1\n"
+        "1-2-3+4.5-5e-1\n"
+        "+1.5E+2\t-0 2.5e-1 0.5 1e\n"
+        "1.e1 .5e1 -.5 +.25 007\n";
+    const std::string tiny_fraction = "0." + std::string(399, '0') + "1";
+    const std::string long_integer = "1" + std::string(400, '0');
+    const std::string reals =
+        "VIDUVOZADIV 1 0\nvariables\n2\ntime\nu\n"
+        "5\n"
+        "1e39 -1e39 1e-50 2 -1e-50\n"
+        "1e-45 3.4028235e38 1e-40 4 0.1\n"
+        // Exactly halfway between 1 and the next float, then just above:
+        // rounding through a double would give 1 for both.
+        "1.000000059604644775390625 1.00000005960464477539062500001 0 3 "
+        "0.1000000000000000000000000000000000000001\n"
+        // Halfway cases go to the even neighbour.
+        "16777217 16777219 1e400 5 " +
+        tiny_fraction + "e400\n" + long_integer + "e-400 9007199254740993 -1e-400 6 " +
+        tiny_fraction + "\n";
+    const float infinity = std::numeric_limits<float>::infinity();
+    // 2^24 + 1 is not a float: each 1 is lost, where a wider sum would keep them.
+    const std::string single_sum =
+        "VIDUVOZADIV 1 0\nvariables\n1\ntime\n"
+        "4\n0 0 0 16777216\n0 0 0 1\n0 0 0 1\n0 0 0 1\n";
+    const std::string minor = "X 1 99999999999\nV\n1\ntime\n1\n1 2 3 4\n";
 
-    const ToolResult result = sandbox.run({"-v", "m_1.ztp"});
-
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_NE(
-        result.standard_output.find("PART: X\nMAJOR_VERSION_BIN: 1\nMINOR_VERSION: 2147483647\n"),
-        std::string::npos)
-        << result.standard_output;
-    EXPECT_TRUE(
-        same_bytes(ParticleFileBytes().header({"time(ZTP)"}).block(1, 4.0f, {{1, 2, 3, 4}}).bytes(),
-                   sandbox.read_file("m__bin.ztp")));
+    std::vector<GoldenRun> runs = {
+        read_as_two_paths("CR LF line ends read like LF", with_crlf(kTwoPathsText)),
+        read_as_two_paths("blank lines among the paths are skipped",
+                          "VIDUVOZADIV 1 0\nvariables\n2\nTime\nu\n"
+                          "\n \t \n2\n\v\f\r\n0.0 0.0 0.0 0.5 10.0\n   \n1.0 2.0 3.0 1.5 20.0\n"
+                          "\n1\n\n-1.0 0.25 4.0 1.0 30.0\n\t\n\n"),
+        // Written as version 1.1, with no trace of the tags.
+        {.what = "version 2 tags show in debug mode only",
+         .arguments = {"-v", "tagged_12.ztp"},
+         .inputs = {{"tagged_12.ztp", tagged}},
+         .console = {"---\n" + input_line("tagged_12.ztp", "tagged__bin.ztp") +
+                         "PART: VIDUVOZADIV\n"
+                         "MAJOR_VERSION_BIN: 2\n"
+                         "MINOR_VERSION: 3\n"
+                         "NTAG: 2\n"
+                         "LTAG[0]: injector A\n"
+                         "LTAG[1]:   nozzle\rB\n"
+                         "NLABEL: 2\n"
+                         "LLVER[0]: particle time(ZTP)LLVER[1]: uTOTAL_PTCL: 3\n"
+                         "writing...\n" +
+                         header_trace({"particle time(ZTP)", "u"}) +
+                         step_report(12, "1.000000", 3) + byte_counts(size_of(tagged), 340),
+                     "", 0},
+         .output = "tagged__bin.ztp",
+         .output_bytes = ParticleFileBytes()
+                             .header({"particle time(ZTP)", "u"})
+                             .block(12, 1.0f, two_paths_points())
+                             .bytes()},
+        {.what = "names are normalised and the last time name is the time",
+         .arguments = {"names_1.ztp"},
+         .inputs = {{"names_1.ztp", names}},
+         .console = {"---\n" + input_line("names_1.ztp", "names__bin.ztp") +
+                         step_report(1, "3.000000", 2) +
+                         byte_counts(size_of(names), 96 + 320 + 12 + 2 * 32),
+                     "", 0},
+         .output = "names__bin.ztp",
+         .output_bytes =
+             ParticleFileBytes()
+                 .header({"time(ZTP)", "particle time(ZTP)", "\tv\t", "residence_time(ZTP)"})
+                 .block(1, 3.0f, {{0, 0, 0, 100, 200, 7, 2}, {1, 1, 1, 300, 400, 8, 4}})
+                 .bytes()},
+        {.what = "number forms",
+         .arguments = {"num_1.ztp"},
+         .inputs = {{"num_1.ztp", numbers}},
+         .console = {"---\n" + input_line("num_1.ztp", "num__bin.ztp") +
+                         step_report(1, "2.562500", 4) +
+                         byte_counts(size_of(numbers), 256 + 12 + 4 * 24),
+                     "", 0},
+         .output = "num__bin.ztp",
+         .output_bytes = ParticleFileBytes()
+                             .header({"time(ZTP)", "u"})
+                             .block(1, 2.5625f,
+                                    {{1.0f, 1.0f, 0.5f, 5.0f, -25.0f},
+                                     {1.0f, -2.0f, -3.0f, 4.5f, -0.5f},
+                                     {150.0f, -0.0f, 0.25f, 0.5f, 1.0f},
+                                     {10.0f, 5.0f, -0.5f, 0.25f, 7.0f}})
+                             .bytes()},
+        {.what = "reals round to the nearest float",
+         .arguments = {"range_1.ztp"},
+         .inputs = {{"range_1.ztp", reals}},
+         .console = {"---\n" + input_line("range_1.ztp", "range__bin.ztp") +
+                         step_report(1, "4.000000", 5) +
+                         byte_counts(size_of(reals), 256 + 12 + 5 * 24),
+                     "", 0},
+         .output = "range__bin.ztp",
+         .output_bytes = ParticleFileBytes()
+                             .header({"time(ZTP)", "u"})
+                             .block(1, 4.0f,
+                                    {{infinity, -infinity, 0.0f, 2.0f, -0.0f},
+                                     {std::numeric_limits<float>::denorm_min(),
+                                      std::numeric_limits<float>::max(), 1e-40f, 4.0f, 0.1f},
+                                     {1.0f, 1.0f + 0x1p-23f, 0.0f, 3.0f, 0.1f},
+                                     {16777216.0f, 16777220.0f, infinity, 5.0f, 1.0f},
+                                     {1.0f, 9007199254740992.0f, -0.0f, 6.0f, 0.0f}})
+                             .bytes()},
+        {.what = "time is summed in single precision",
+         .arguments = {"sum_1.ztp"},
+         .inputs = {{"sum_1.ztp", single_sum}},
+         .console = {"---\n" + input_line("sum_1.ztp", "sum__bin.ztp") +
+                         step_report(1, "4194304.000000", 4) +
+                         byte_counts(size_of(single_sum), 176 + 12 + 4 * 20),
+                     "", 0},
+         .output = "sum__bin.ztp",
+         .output_bytes =
+             ParticleFileBytes()
+                 .header({"time(ZTP)"})
+                 .block(1, 4194304.0f,
+                        {{0, 0, 0, 16777216.0f}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}})
+                 .bytes()},
+        {.what = "a minor version is never refused",
+         .arguments = {"-v", "m_1.ztp"},
+         .inputs = {{"m_1.ztp", minor}},
+         .console = {"---\n" + input_line("m_1.ztp", "m__bin.ztp") +
+                         "PART: X\nMAJOR_VERSION_BIN: 1\nMINOR_VERSION: 2147483647\nNLABEL: 1\n"
+                         "LLVER[0]: time(ZTP)TOTAL_PTCL: 1\nwriting...\n" +
+                         header_trace({"time(ZTP)"}) + step_report(1, "4.000000", 1) +
+                         byte_counts(size_of(minor), 176 + 12 + 20),
+                     "", 0},
+         .output = "m__bin.ztp",
+         .output_bytes =
+             ParticleFileBytes().header({"time(ZTP)"}).block(1, 4.0f, {{1, 2, 3, 4}}).bytes()},
+    };
+    for (std::vector<GoldenRun> more :
+         {byte_one_a_runs(), no_point_runs(), last_count_runs(), bare_last_count_runs()}) {
+        runs.insert(runs.end(), more.begin(), more.end());
+    }
+    expect_golden_runs(runs);
 }
 
-TEST(LongLineTest, HeaderWordTagsAndNamesAreReadWhole) {
-    Sandbox sandbox;
+// A word, tags and names far longer than the header fields, read whole.
+GoldenRun long_header_lines() {
     const std::string word(100, 'P');
     const std::string tag = "tag " + std::string(296, 't');
     // "time" far past the 80 bytes the header keeps of a name.
@@ -569,32 +528,31 @@ TEST(LongLineTest, HeaderWordTagsAndNamesAreReadWhole) {
                              "\nvariables\n3\nTime\n" + long_name + "\nu" + std::string(2000, ' ') +
                              "\n"
                              "2 1\n0 0 0 5 1 10\n1 2 3 5 3 20\n";
-    sandbox.write_file("long_12.ztp", text);
-
-    const ToolResult result = sandbox.run({"-v", "long_12.ztp"});
-
-    expect_console(
-        result, {"---\n" + input_line("long_12.ztp", "long__bin.ztp") + "PART: " + word +
-                     "\nMAJOR_VERSION_BIN: 2\nMINOR_VERSION: 0\nNTAG: 2\n"
-                     "LTAG[0]: " +
-                     tag + "\nLTAG[1]: " + tag +
-                     "\nNLABEL: 3\n"
-                     "LLVER[0]: time(ZTP)LLVER[1]: " +
-                     long_label + "LLVER[2]: uTOTAL_PTCL: 2\nwriting...\n" +
-                     header_trace({"time(ZTP)", long_label, "u"}) + step_report(12, "2.000000", 2) +
-                     byte_counts(static_cast<std::int64_t>(text.size()), 336 + 12 + 2 * 28),
-                 "", 0});
-    // A name of 80 bytes or more fills its field with no zero byte.
-    const Bytes expected = ParticleFileBytes()
-                               .header({"time(ZTP)", long_label, "u"})
-                               .block(12, 2.0f, {{0, 0, 0, 5, 1, 10}, {1, 2, 3, 5, 3, 20}})
-                               .bytes();
-    EXPECT_TRUE(same_bytes(expected, sandbox.read_file("long__bin.ztp")));
+    return {.what = "the header word, tags and names are read whole",
+            .arguments = {"-v", "long_12.ztp"},
+            .inputs = {{"long_12.ztp", text}},
+            .console = {"---\n" + input_line("long_12.ztp", "long__bin.ztp") + "PART: " + word +
+                            "\nMAJOR_VERSION_BIN: 2\nMINOR_VERSION: 0\nNTAG: 2\n"
+                            "LTAG[0]: " +
+                            tag + "\nLTAG[1]: " + tag +
+                            "\nNLABEL: 3\n"
+                            "LLVER[0]: time(ZTP)LLVER[1]: " +
+                            long_label + "LLVER[2]: uTOTAL_PTCL: 2\nwriting...\n" +
+                            header_trace({"time(ZTP)", long_label, "u"}) +
+                            step_report(12, "2.000000", 2) +
+                            byte_counts(size_of(text), 336 + 12 + 2 * 28),
+                        "", 0},
+            .output = "long__bin.ztp",
+            // A name of 80 bytes or more fills its field with no zero byte.
+            .output_bytes = ParticleFileBytes()
+                                .header({"time(ZTP)", long_label, "u"})
+                                .block(12, 2.0f, {{0, 0, 0, 5, 1, 10}, {1, 2, 3, 5, 3, 20}})
+                                .bytes()};
 }
 
-TEST(LongLineTest, PointLinesOfAnyLength) {
-    Sandbox sandbox;
-    // 300 variables: each point line holds 303 numbers, far past 1023 characters.
+// 300 variables: each point line holds 303 numbers, far past 1023
+// characters, with megabytes of padding inside.
+GoldenRun long_point_lines() {
     std::string text = "VIDUVOZADIV 1 0\nvariables\n300\n";
     std::vector<std::string> labels;
     for (int i = 0; i < 299; ++i) {
@@ -612,49 +570,50 @@ TEST(LongLineTest, PointLinesOfAnyLength) {
             std::snprintf(number, sizeof number, "%.2f ", static_cast<double>(value));
             text += number;
             if (i == 150) {
-                // Padding of several megabytes inside the line.
                 text += std::string(3 << 20, ' ');
             }
         }
         text += std::string(5000, '\t') + "\n";
     }
-    sandbox.write_file("wide_1.ztp", text);
-
-    const ToolResult result = sandbox.run({"wide_1.ztp"});
-
     // Time is the last value: 302.25 and 1302.25.
     const Bytes expected = ParticleFileBytes().header(labels).block(1, 802.25f, points).bytes();
-    expect_console(result, {"---\n" + input_line("wide_1.ztp", "wide__bin.ztp") +
-                                step_report(1, "802.250000", 2) +
-                                byte_counts(static_cast<std::int64_t>(text.size()),
-                                            static_cast<std::int64_t>(expected.size())),
-                            "", 0});
-    EXPECT_TRUE(same_bytes(expected, sandbox.read_file("wide__bin.ztp")));
+    return {.what = "point lines of any length",
+            .arguments = {"wide_1.ztp"},
+            .inputs = {{"wide_1.ztp", text}},
+            .console = {"---\n" + input_line("wide_1.ztp", "wide__bin.ztp") +
+                            step_report(1, "802.250000", 2) +
+                            byte_counts(size_of(text), size_of(expected)),
+                        "", 0},
+            .output = "wide__bin.ztp",
+            .output_bytes = expected};
 }
 
-TEST(LongLineTest, NumbersLongerThanAnyBuffer) {
-    Sandbox sandbox;
-    // Three million digits each; the exponents bring them back to 1 and 0.5.
+// Three million digits each; the exponents bring them back to 1 and 0.5.
+GoldenRun long_numbers() {
     const std::string text = "VIDUVOZADIV 1 0\nvariables\n1\ntime\n1\n1" +
                              std::string(3000000, '0') + "e-3000000 0." +
                              std::string(3000000, '0') + "5e3000000 7 2\n";
-    sandbox.write_file("digits_1.ztp", text);
-
-    const ToolResult result = sandbox.run({"digits_1.ztp"});
-
-    expect_console(result, {"---\n" + input_line("digits_1.ztp", "digits__bin.ztp") +
-                                step_report(1, "2.000000", 1) +
-                                byte_counts(static_cast<std::int64_t>(text.size()), 176 + 12 + 20),
-                            "", 0});
-    const Bytes expected = ParticleFileBytes()
-                               .header({"time(ZTP)"})
-                               .block(1, 2.0f, {{1.0f, 0.5f, 7.0f, 2.0f}})
-                               .bytes();
-    EXPECT_TRUE(same_bytes(expected, sandbox.read_file("digits__bin.ztp")));
+    return {
+        .what = "numbers longer than any buffer",
+        .arguments = {"digits_1.ztp"},
+        .inputs = {{"digits_1.ztp", text}},
+        .console = {"---\n" + input_line("digits_1.ztp", "digits__bin.ztp") +
+                        step_report(1, "2.000000", 1) + byte_counts(size_of(text), 176 + 12 + 20),
+                    "", 0},
+        .output = "digits__bin.ztp",
+        .output_bytes = ParticleFileBytes()
+                            .header({"time(ZTP)"})
+                            .block(1, 2.0f, {{1.0f, 0.5f, 7.0f, 2.0f}})
+                            .bytes()};
 }
 
-TEST(LargeInputTest, ManyPointsAcrossBufferBoundaries) {
-    Sandbox sandbox;
+TEST(ConversionTest, LongLines) {
+    expect_golden_runs({long_header_lines(), long_point_lines(), long_numbers()});
+}
+
+// 70000 points in paths of 1 to 50, so that lines and numbers straddle the
+// reader's buffer boundaries.
+GoldenRun many_points() {
     std::string text = "VIDUVOZADIV 2 0\ntags\n1\nbulk\nvariables\n2\ntime\nu\n";
     std::vector<Point> points;
     constexpr int kPoints = 70000;
@@ -678,24 +637,22 @@ TEST(LargeInputTest, ManyPointsAcrossBufferBoundaries) {
         }
         ++path;
     }
-    sandbox.write_file("bulk_7.ztp", text);
-
-    const ToolResult result = sandbox.run({"bulk_7.ztp"});
-
     const Bytes expected =
         ParticleFileBytes().header({"time(ZTP)", "u"}).block(7, 0.375f, points).bytes();
-    expect_console(result, {"---\n" + input_line("bulk_7.ztp", "bulk__bin.ztp") +
-                                step_report(7, "0.375000", kPoints) +
-                                byte_counts(static_cast<std::int64_t>(text.size()),
-                                            static_cast<std::int64_t>(expected.size())),
-                            "", 0});
-    EXPECT_TRUE(same_bytes(expected, sandbox.read_file("bulk__bin.ztp")));
+    return {.what = "many points across buffer boundaries",
+            .arguments = {"bulk_7.ztp"},
+            .inputs = {{"bulk_7.ztp", text}},
+            .console = {"---\n" + input_line("bulk_7.ztp", "bulk__bin.ztp") +
+                            step_report(7, "0.375000", kPoints) +
+                            byte_counts(size_of(text), size_of(expected)),
+                        "", 0},
+            .output = "bulk__bin.ztp",
+            .output_bytes = expected};
 }
 
-TEST(LargeInputTest, BlockFieldsAcrossAMebibyteBoundary) {
-    Sandbox sandbox;
-    // The second block starts 8 bytes before 1 MiB, so its leading fields,
-    // filled in once its points are known, lie on both sides of that mark.
+// The second block starts 8 bytes before 1 MiB, so its leading fields, filled
+// in once its points are known, lie on both sides of that mark.
+GoldenRun block_across_a_mebibyte() {
     constexpr int kPoints = 52419;
     std::string text = "VIDUVOZADIV 1 0\nvariables\n1\ntime\n" + std::to_string(kPoints) + "\n";
     std::vector<Point> points;
@@ -703,19 +660,32 @@ TEST(LargeInputTest, BlockFieldsAcrossAMebibyteBoundary) {
         text += std::to_string(i) + ".5 0 0 1\n";
         points.push_back({static_cast<float>(i) + 0.5f, 0.0f, 0.0f, 1.0f});
     }
-    sandbox.write_file("big_1.ztp", text);
-    sandbox.write_file("small_2.ztp", kStep100.text);
-    sandbox.write_file("small_3.ztp", kStep200.text);
-
-    const ToolResult result = sandbox.run({"big_1.ztp", "small_2.ztp", "small_3.ztp"});
-
-    EXPECT_EQ(result.standard_error, "");
-    EXPECT_EQ(result.exit_status, 0);
     ParticleFileBytes expected;
     expected.header({"time(ZTP)"}).block(1, 1.0f, points);
-    ASSERT_EQ(expected.bytes().size(), (1u << 20) - 8);
+    const std::int64_t first = size_of(expected.bytes());
+    EXPECT_EQ(first, (1 << 20) - 8) << "the first block no longer ends just before 1 MiB";
     expected.block(2, kStep100.time, kStep100.points).block(3, kStep200.time, kStep200.points);
-    EXPECT_TRUE(same_bytes(expected.bytes(), sandbox.read_file("big__bin.ztp")));
+    return {
+        .what = "block fields across a mebibyte boundary",
+        .arguments = {"big_1.ztp", "small_2.ztp", "small_3.ztp"},
+        .inputs = {{"big_1.ztp", text},
+                   {"small_2.ztp", kStep100.text},
+                   {"small_3.ztp", kStep200.text}},
+        .console = {"---\n" + input_line("big_1.ztp", "big__bin.ztp") +
+                        step_report(1, "1.000000", kPoints) + byte_counts(size_of(text), first) +
+                        input_line("small_2.ztp", "big__bin.ztp") +
+                        step_report(2, kStep100.time_text, 1) +
+                        byte_counts(size_of(kStep100.text), first + 12 + 20) +
+                        input_line("small_3.ztp", "big__bin.ztp") +
+                        step_report(3, kStep200.time_text, 2) +
+                        byte_counts(size_of(kStep200.text), size_of(expected.bytes())),
+                    "", 0},
+        .output = "big__bin.ztp",
+        .output_bytes = expected.bytes()};
+}
+
+TEST(ConversionTest, LargeInputs) {
+    expect_golden_runs({many_points(), block_across_a_mebibyte()});
 }
 
 }  // namespace

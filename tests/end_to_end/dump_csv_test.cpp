@@ -70,6 +70,35 @@ TEST(DumpCsvTest, SwappedFileGivesTheSameCsv) {
     }
 }
 
+// The converter's own -s output is the plain output with every word reversed,
+// and reads back through the inspector to the numbers of the text inputs.
+TEST(DumpCsvTest, ConverterSwapOutputRoundTripsToTheInputs) {
+    Sandbox plain_run;
+    convert_example_series(plain_run);
+    Sandbox swapped_run;
+    for (const std::string& name : kExampleSeries) {
+        swapped_run.write_file(name, example_text(name));
+    }
+    std::vector<std::string> arguments = {"-s"};
+    arguments.insert(arguments.end(), kExampleSeries.begin(), kExampleSeries.end());
+
+    const ToolResult converted = swapped_run.run(arguments);
+
+    ASSERT_EQ(converted.exit_status, 0) << converted.standard_error;
+    const Bytes swapped = swapped_run.read_file(kExampleSeriesOutput);
+    EXPECT_TRUE(same_bytes(swap_words(plain_run.read_file(kExampleSeriesOutput)), swapped));
+    ASSERT_GE(swapped.size(), 4u);
+    EXPECT_EQ(Bytes(swapped.begin(), swapped.begin() + 4), (Bytes{0, 1, 2, 3}));
+    for (std::size_t block = 0; block < kExampleSeries.size(); ++block) {
+        SCOPED_TRACE("block " + std::to_string(block));
+        const ToolResult result =
+            swapped_run.run_dump({kExampleSeriesOutput, "--csv", std::to_string(block)});
+        EXPECT_EQ(result.exit_status, 0);
+        expect_block_of(parse_csv(result.standard_output),
+                        parse_ztp(example_text(kExampleSeries[block])));
+    }
+}
+
 TEST(DumpCsvTest, NamesWithSeparatorsQuotesOrLineEndsAreQuoted) {
     ParticleFileBytes file;
     file.header({"a,b", "say \"hi\"", "two\nlines", "cr\rhere", "plain name"});

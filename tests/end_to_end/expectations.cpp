@@ -21,32 +21,52 @@ void expect_console(const ToolResult& result, const Console& expected) {
     EXPECT_EQ(result.exit_status, expected.exit_status) << "exit status";
 }
 
-void expect_example_converted(const Sandbox& sandbox, const ToolResult& result,
-                              const ExampleConversion& conversion, const std::string& console,
-                              const Names& other_files) {
-    expect_console(result, {console, "", 0});
-    Names files = other_files;
-    files.push_back(conversion.input);
-    files.push_back(conversion.output);
-    expect_files(sandbox, files);
-    EXPECT_TRUE(
-        same_bytes(worked_example_output(conversion.step), sandbox.read_file(conversion.output)))
-        << "bytes of " << conversion.output;
+void expect_golden_runs(const std::vector<GoldenRun>& runs) {
+    for (const GoldenRun& run : runs) {
+        SCOPED_TRACE(run.what);
+        Sandbox sandbox;
+        Names files = {run.output};
+        for (const InputFile& input : run.inputs) {
+            sandbox.write_file(input.name, input.content);
+            files.push_back(input.name);
+        }
+
+        const ToolResult result = sandbox.run(run.arguments, run.environment);
+
+        expect_console(result, run.console);
+        expect_files(sandbox, files);
+        EXPECT_TRUE(same_bytes(run.output_bytes, sandbox.read_file(run.output)))
+            << "bytes of " << run.output;
+    }
 }
 
-void expect_example_converted_alone(const Names& arguments, const ExampleConversion& conversion,
-                                    const std::string& console, const Names& environment) {
-    Sandbox sandbox;
-    sandbox.copy_fixture(kWorkedExample, conversion.input);
+InputFiles two_paths_inputs(const Names& names) {
+    const std::string text = fixture_text(kTwoPathsFixture);
+    InputFiles inputs;
+    for (const std::string& name : names) {
+        inputs.push_back({name, text});
+    }
+    return inputs;
+}
 
-    const ToolResult result = sandbox.run(arguments, environment);
-
-    expect_example_converted(sandbox, result, conversion, console);
+GoldenRun two_paths_run(const Names& arguments, const Names& inputs, const std::string& output,
+                        std::int32_t step, const std::string& console, const Names& environment) {
+    std::string what = ::testing::PrintToString(arguments);
+    if (!environment.empty()) {
+        what += " with " + ::testing::PrintToString(environment);
+    }
+    return {.what = what,
+            .arguments = arguments,
+            .inputs = two_paths_inputs(inputs),
+            .environment = environment,
+            .console = {console, "", 0},
+            .output = output,
+            .output_bytes = two_paths_output(step)};
 }
 
 void expect_nothing_written(const Names& arguments, const Console& console) {
     Sandbox sandbox;
-    sandbox.copy_fixture(kWorkedExample, "ex_12.ztp");
+    sandbox.copy_fixture(kTwoPathsFixture, "ex_12.ztp");
 
     const ToolResult result = sandbox.run(arguments);
 

@@ -24,30 +24,42 @@ struct Console {
 // Compares the two streams and the status one by one.
 void expect_console(const ToolResult& result, const Console& expected);
 
-// The worked example saved as INPUT and converted into OUTPUT as step STEP.
-struct ExampleConversion {
-    std::string input;
-    std::string output;
-    std::int32_t step;
+// A file in the folder before the run.
+struct InputFile {
+    std::string name;  // relative to the folder
+    std::string content;
+};
+using InputFiles = std::vector<InputFile>;
+
+// A run that writes an output file: the folder before it, the command, and
+// everything the run should leave behind.
+struct GoldenRun {
+    std::string what;
+    Names arguments;
+    InputFiles inputs;
+    Names environment = {};  // "NAME=value"; empty for most runs
+    Console console;
+    std::string output;  // the one file the run adds to the folder
+    Bytes output_bytes;
 };
 
-// The input that most runs use.
-inline const ExampleConversion kExample12 = {"ex_12.ztp", "ex__bin.ztp", 12};
+// Runs each in a sandbox of its own that holds only its inputs, and checks
+// the console, that the folder then holds the inputs and the output alone,
+// and the bytes of the output.
+void expect_golden_runs(const std::vector<GoldenRun>& runs);
 
-// RESULT converted the worked example completely: CONSOLE on standard output,
-// nothing on standard error, status 0, the input, the output and OTHER_FILES
-// in the folder, and the one block of the worked example in the output.
-void expect_example_converted(const Sandbox& sandbox, const ToolResult& result,
-                              const ExampleConversion& conversion, const std::string& console,
-                              const Names& other_files = {});
+// Saves the two-path fixture under each of NAMES.
+InputFiles two_paths_inputs(const Names& names);
 
-// Saves the worked example as conversion.input in a sandbox of its own, runs
-// ARGUMENTS with ENVIRONMENT there and checks, as expect_example_converted
-// does, that it was converted and nothing else is in the folder.
-void expect_example_converted_alone(const Names& arguments, const ExampleConversion& conversion,
-                                    const std::string& console, const Names& environment = {});
+// ARGUMENTS run with ENVIRONMENT in a folder that holds the two-path fixture
+// under each of INPUTS, show CONSOLE on standard output, nothing on standard
+// error, end with status 0 and write the one block of the two paths as STEP
+// into OUTPUT. Named after the arguments and the environment.
+GoldenRun two_paths_run(const Names& arguments, const Names& inputs, const std::string& output,
+                        std::int32_t step, const std::string& console,
+                        const Names& environment = {});
 
-// Saves the worked example as ex_12.ztp in a sandbox of its own, runs
+// Saves the two-path fixture as ex_12.ztp in a sandbox of its own, runs
 // ARGUMENTS there and checks the console and that the folder still holds
 // ex_12.ztp alone.
 void expect_nothing_written(const Names& arguments, const Console& console);

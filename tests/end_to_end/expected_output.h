@@ -19,11 +19,17 @@ class ParticleFileBytes {
   public:
     ParticleFileBytes& int32(std::int32_t value) { return word(static_cast<std::uint32_t>(value)); }
     ParticleFileBytes& real(float value) { return word(std::bit_cast<std::uint32_t>(value)); }
-    // Little-endian, whatever the machine.
+    // Little-endian, whatever the machine; big-endian once swapped() was called.
     ParticleFileBytes& word(std::uint32_t value) {
-        for (int shift = 0; shift < 32; shift += 8) {
+        for (int i = 0; i < 4; ++i) {
+            const int shift = swapped_ ? 24 - 8 * i : 8 * i;
             bytes_.push_back(static_cast<std::uint8_t>(value >> shift));
         }
+        return *this;
+    }
+    // The words written from now on, as -s writes them.
+    ParticleFileBytes& swapped() {
+        swapped_ = true;
         return *this;
     }
     ParticleFileBytes& fixed80(std::string_view text) {
@@ -71,6 +77,7 @@ class ParticleFileBytes {
     }
 
     Bytes bytes_;
+    bool swapped_ = false;
 };
 
 inline const std::string kUsage =
@@ -125,9 +132,9 @@ inline std::string header_trace(const std::vector<std::string>& labels) {
 
 // The fixture used wherever any small valid input will do: version 1,
 // variables Time and u, paths of 2 and 1 points with times 0.5, 1.5 and 1.0.
-inline constexpr const char* kWorkedExample = "worked_example.ztp";
+inline constexpr const char* kTwoPathsFixture = "two_paths_time_and_u.ztp";
 
-inline const std::vector<Point>& worked_example_points() {
+inline const std::vector<Point>& two_paths_points() {
     static const std::vector<Point> points = {
         {0.0f, 0.0f, 0.0f, 0.5f, 10.0f},
         {1.0f, 2.0f, 3.0f, 1.5f, 20.0f},
@@ -136,51 +143,52 @@ inline const std::vector<Point>& worked_example_points() {
     return points;
 }
 
-// The output of inputs that all hold the worked example: one block per step,
-// in the order given.
-inline Bytes worked_example_output(const std::vector<std::int32_t>& steps) {
+// The output of inputs that all hold the two paths: one block per step, in
+// the order given.
+inline Bytes two_paths_output(const std::vector<std::int32_t>& steps) {
     ParticleFileBytes file;
     file.header({"time(ZTP)", "u"});
     for (const std::int32_t step : steps) {
-        file.block(step, 1.0f, worked_example_points());
+        file.block(step, 1.0f, two_paths_points());
     }
     return file.bytes();
 }
 
-inline Bytes worked_example_output(std::int32_t step) {
-    return worked_example_output(std::vector<std::int32_t>{step});
+inline Bytes two_paths_output(std::int32_t step) {
+    return two_paths_output(std::vector<std::int32_t>{step});
 }
 
-// Bytes of the fixture file, for the read-bytes line.
-inline constexpr std::int64_t kWorkedExampleSize = 104;
+// Bytes of the two-path text, for the read-bytes line.
+inline constexpr std::int64_t kTwoPathsInputSize = 104;
 // Header of two names and a block of three 24-byte records.
-inline constexpr std::int64_t kWorkedExampleOutputSize = 340;
+inline constexpr std::int64_t kTwoPathsOutputSize = 340;
+// Each further two-path block: step, time, count and three 24-byte records.
+inline constexpr std::int64_t kTwoPathsBlockSize = 84;
 
-// The reader's debug lines for the worked example, up to "writing...".
-inline const std::string kWorkedExampleReadingTrace =
+// The reader's debug lines for the two paths, up to "writing...".
+inline const std::string kTwoPathsReadingTrace =
     "PART: VIDUVOZADIV\nMAJOR_VERSION_BIN: 1\nMINOR_VERSION: 0\nNLABEL: 2\n"
     "LLVER[0]: time(ZTP)LLVER[1]: uTOTAL_PTCL: 3\nwriting...\n";
 
-// The console lines of one input holding the worked example, without -v.
-inline std::string worked_example_report(std::string_view input, std::string_view output,
-                                         std::int32_t step, std::int64_t written) {
+// The console lines of one input holding the two paths, without -v.
+inline std::string two_paths_report(std::string_view input, std::string_view output,
+                                    std::int32_t step, std::int64_t written) {
     return input_line(input, output) + step_report(step, "1.000000", 3) +
-           byte_counts(kWorkedExampleSize, written);
+           byte_counts(kTwoPathsInputSize, written);
 }
 
 // The same lines in debug mode, for the first input: the reader's trace and
 // the header written for it come between the input line and the block.
-inline std::string worked_example_debug_report(std::string_view input, std::string_view output,
-                                               std::int32_t step, std::int64_t written) {
-    return input_line(input, output) + kWorkedExampleReadingTrace +
-           header_trace({"time(ZTP)", "u"}) + step_report(step, "1.000000", 3) +
-           byte_counts(kWorkedExampleSize, written);
+inline std::string two_paths_debug_report(std::string_view input, std::string_view output,
+                                          std::int32_t step, std::int64_t written) {
+    return input_line(input, output) + kTwoPathsReadingTrace + header_trace({"time(ZTP)", "u"}) +
+           step_report(step, "1.000000", 3) + byte_counts(kTwoPathsInputSize, written);
 }
 
-// The whole console of a plain run whose one input holds the worked example.
-inline std::string worked_example_console(std::string_view input, std::string_view output,
-                                          std::int32_t step) {
-    return "---\n" + worked_example_report(input, output, step, kWorkedExampleOutputSize);
+// The whole console of a plain run whose one input holds the two paths.
+inline std::string two_paths_console(std::string_view input, std::string_view output,
+                                     std::int32_t step) {
+    return "---\n" + two_paths_report(input, output, step, kTwoPathsOutputSize);
 }
 
 }  // namespace zuravavere::end_to_end

@@ -112,21 +112,20 @@ TEST(DataErrorTest, LaterInputLeavesTheEarlierBlocksOnly) {
     for (const std::string& bad : cases) {
         SCOPED_TRACE(bad.size());
         Sandbox sandbox;
-        sandbox.copy_fixture(kWorkedExample, "ex_12.ztp");
-        sandbox.copy_fixture(kWorkedExample, "ex_13.ztp");
+        sandbox.copy_fixture(kTwoPathsFixture, "ex_12.ztp");
+        sandbox.copy_fixture(kTwoPathsFixture, "ex_13.ztp");
         sandbox.write_file("bad_3.ztp", bad);
-        sandbox.copy_fixture(kWorkedExample, "ex_14.ztp");
+        sandbox.copy_fixture(kTwoPathsFixture, "ex_14.ztp");
 
         const ToolResult result = sandbox.run({"ex_12.ztp", "ex_13.ztp", "bad_3.ztp", "ex_14.ztp"});
 
         const std::string line = bad.size() < 1000 ? "8" : "70006";
-        expect_console(result,
-                       {"---\n" + worked_example_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
-                            worked_example_report("ex_13.ztp", "ex__bin.ztp", 13, 424) +
-                            input_line("bad_3.ztp", "ex__bin.ztp") + "Error: bad_3.ztp:" + line +
-                            ": expected 5 numbers on a point line, found 4\n",
-                        "", 1});
-        EXPECT_TRUE(same_bytes(worked_example_output({12, 13}), sandbox.read_file("ex__bin.ztp")));
+        expect_console(result, {"---\n" + two_paths_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
+                                    two_paths_report("ex_13.ztp", "ex__bin.ztp", 13, 424) +
+                                    input_line("bad_3.ztp", "ex__bin.ztp") + "Error: bad_3.ztp:" +
+                                    line + ": expected 5 numbers on a point line, found 4\n",
+                                "", 1});
+        EXPECT_TRUE(same_bytes(two_paths_output({12, 13}), sandbox.read_file("ex__bin.ztp")));
     }
 }
 
@@ -170,15 +169,15 @@ TEST(FormatErrorTest, NotAParticleFile) {
 
 TEST(FormatErrorTest, NotAParticleFileAfterOthersKeepsTheirBlocks) {
     Sandbox sandbox;
-    sandbox.copy_fixture(kWorkedExample, "ex_12.ztp");
+    sandbox.copy_fixture(kTwoPathsFixture, "ex_12.ztp");
     sandbox.write_file("e_1.ztp", "");
 
     const ToolResult result = sandbox.run({"ex_12.ztp", "e_1.ztp"});
 
-    expect_console(result, {"---\n" + worked_example_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
+    expect_console(result, {"---\n" + two_paths_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
                                 input_line("e_1.ztp", "ex__bin.ztp") + kNotParticleFile,
                             "", 1});
-    EXPECT_TRUE(same_bytes(worked_example_output(12), sandbox.read_file("ex__bin.ztp")));
+    EXPECT_TRUE(same_bytes(two_paths_output(12), sandbox.read_file("ex__bin.ztp")));
 }
 
 TEST(FormatErrorTest, NoTimeVariable) {
@@ -199,18 +198,18 @@ TEST(FormatErrorTest, NoTimeVariable) {
 
 TEST(FormatErrorTest, LaterInputWithAnotherVariableCount) {
     Sandbox sandbox;
-    sandbox.copy_fixture(kWorkedExample, "ex_12.ztp");
+    sandbox.copy_fixture(kTwoPathsFixture, "ex_12.ztp");
     sandbox.write_file("three_5.ztp",
                        "VIDUVOZADIV 1 0\nvariables\n3\nTime\nu\nv\n1\n0 0 0 1 2 3\n");
-    sandbox.copy_fixture(kWorkedExample, "ex_13.ztp");
+    sandbox.copy_fixture(kTwoPathsFixture, "ex_13.ztp");
 
     const ToolResult result = sandbox.run({"ex_12.ztp", "three_5.ztp", "ex_13.ztp"});
 
-    expect_console(result, {"---\n" + worked_example_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
+    expect_console(result, {"---\n" + two_paths_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
                                 input_line("three_5.ztp", "ex__bin.ztp") +
                                 "Error: three_5.ztp: has 3 variables, the first input has 2\n",
                             "", 1});
-    EXPECT_TRUE(same_bytes(worked_example_output(12), sandbox.read_file("ex__bin.ztp")));
+    EXPECT_TRUE(same_bytes(two_paths_output(12), sandbox.read_file("ex__bin.ztp")));
 }
 
 TEST(OpenErrorTest, MissingFirstInputCreatesNoOutput) {
@@ -221,7 +220,7 @@ TEST(OpenErrorTest, MissingFirstInputCreatesNoOutput) {
 
 TEST(OpenErrorTest, OutputThatCannotBeCreated) {
     Sandbox sandbox;
-    sandbox.copy_fixture(kWorkedExample, "ex_12.ztp");
+    sandbox.copy_fixture(kTwoPathsFixture, "ex_12.ztp");
     std::filesystem::create_directory(sandbox.folder() / "ex__bin.ztp");
 
     const ToolResult result = sandbox.run({"ex_12.ztp"});
@@ -233,15 +232,15 @@ TEST(OpenErrorTest, OutputThatCannotBeCreated) {
 
 TEST(OpenErrorTest, MissingLaterInputStopsTheRun) {
     Sandbox sandbox;
-    sandbox.copy_fixture(kWorkedExample, "ex_12.ztp");
-    sandbox.copy_fixture(kWorkedExample, "ex_14.ztp");
+    sandbox.copy_fixture(kTwoPathsFixture, "ex_12.ztp");
+    sandbox.copy_fixture(kTwoPathsFixture, "ex_14.ztp");
 
     const ToolResult result = sandbox.run({"ex_12.ztp", "missing_13.ztp", "ex_14.ztp"});
 
-    expect_console(result, {"---\n" + worked_example_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
+    expect_console(result, {"---\n" + two_paths_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
                                 input_line("missing_13.ztp", "ex__bin.ztp"),
                             "riviro : input file open error\n", 255});
-    EXPECT_TRUE(same_bytes(worked_example_output(12), sandbox.read_file("ex__bin.ztp")));
+    EXPECT_TRUE(same_bytes(two_paths_output(12), sandbox.read_file("ex__bin.ztp")));
 }
 
 }  // namespace

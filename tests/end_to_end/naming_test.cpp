@@ -13,65 +13,56 @@
 namespace zuravavere::end_to_end {
 namespace {
 
-TEST(StepNumberTest, LastNumberOfTheNameAfterItsFirstToken) {
-    struct Case {
-        std::string input;
-        std::int32_t step;
-        std::string output;
-    };
-    const Case cases[] = {
-        {"run_0100.ztp", 100, "run__bin.ztp"},
-        {"0100.ztp", 0, "0100_bin.ztp"},
-        {"A.ZTP", 0, "A.ZTP_bin.ztp"},
-        {"case2_t0100.ztp", 100, "case2_t_bin.ztp"},
-        {"dir/p-0005.ztp", -5, "dir/p_bin.ztp"},
-        {"x_0100-a.ztp", 0, "x_0100-a_bin.ztp"},
-        {"x_0100-.ztp", 0, "x_0100_bin.ztp"},
-        {"data/step+12.ztp", 12, "data/step_bin.ztp"},
-        {"run.ztp", 0, "run_bin.ztp"},
-        {"a 12 b 34.ztp", 34, "a 12 b _bin.ztp"},
-        {"p%d%s_5.ztp", 5, "p%d%s__bin.ztp"},
-        // Too big for 32 bits: the nearest end of the range.
-        {"sim_20240115120000.ztp", 2147483647, "sim__bin.ztp"},
-        {"s_2147483648.ztp", 2147483647, "s__bin.ztp"},
-        {"sim-20240115120000.ztp", -2147483647 - 1, "sim_bin.ztp"},
-        {"s-2147483648.ztp", -2147483647 - 1, "s_bin.ztp"},
-        // Shift-JIS: a double-byte word before the digits, then second bytes
-        // that look like a backslash and an underscore, and the range ends.
-        {"\x83\x66\x81\x5B\x83\x5E"
-         "0042.ztp",
-         42,
-         "\x83\x66\x81\x5B\x83\x5E"
-         "_bin.ztp"},
-        {"\x95\x5C_7.ztp", 7, "\x95\x5C__bin.ztp"},
-        // A double-byte character ends the number or word before it.
-        {"run_12\x83\x41.ztp", 12, "run_12\x83\x41_bin.ztp"},
-        {"run\x83\x41_3.ztp", 3, "run\x83\x41__bin.ztp"},
-        {"\x83_5.ztp", 5, "\x83__bin.ztp"},
-        {"\x81\x40_1.ztp", 1, "\x81\x40__bin.ztp"},
-        {"\x9F\x7E_2.ztp", 2, "\x9F\x7E__bin.ztp"},
-        {"\xE0\x80_3.ztp", 3, "\xE0\x80__bin.ztp"},
-        {"\xFC\xFC_4.ztp", 4, "\xFC\xFC__bin.ztp"},
-        // Bytes that are no Shift-JIS first byte stand alone.
-        {"\xA0\xDF 9.ztp", 9, "\xA0\xDF _bin.ztp"},
-        {"\x80\xFD\xFF_6.ztp", 6, "\x80\xFD\xFF__bin.ztp"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.input);
-        expect_example_converted_alone({c.input}, {c.input, c.output, c.step},
-                                       worked_example_console(c.input, c.output, c.step));
-    }
+// The two paths saved as INPUT and converted into OUTPUT as STEP.
+GoldenRun named_run(const std::string& input, std::int32_t step, const std::string& output) {
+    return two_paths_run({input}, {input}, output, step, two_paths_console(input, output, step));
 }
 
-TEST(StepNumberTest, WholeNameCountsHoweverLong) {
+TEST(StepNumberTest, LastNumberOfTheNameAfterItsFirstToken) {
     // 260 characters: the first 255 end in the middle of "0099".
-    const std::string folder = "run_0001_" + std::string(240, 'x');
-    const std::string input = folder + "/s_0099.ztp";
-    ASSERT_EQ(input.size(), 260u);
-    const std::string output = folder + "/s__bin.ztp";
+    const std::string long_folder = "run_0001_" + std::string(240, 'x');
+    const std::string long_name = long_folder + "/s_0099.ztp";
+    ASSERT_EQ(long_name.size(), 260u);
 
-    expect_example_converted_alone({input}, {input, output, 99},
-                                   worked_example_console(input, output, 99));
+    expect_golden_runs({
+        named_run("run_0100.ztp", 100, "run__bin.ztp"),
+        named_run("0100.ztp", 0, "0100_bin.ztp"),
+        named_run("A.ZTP", 0, "A.ZTP_bin.ztp"),
+        named_run("case2_t0100.ztp", 100, "case2_t_bin.ztp"),
+        named_run("dir/p-0005.ztp", -5, "dir/p_bin.ztp"),
+        named_run("x_0100-a.ztp", 0, "x_0100-a_bin.ztp"),
+        named_run("x_0100-.ztp", 0, "x_0100_bin.ztp"),
+        named_run("data/step+12.ztp", 12, "data/step_bin.ztp"),
+        named_run("run.ztp", 0, "run_bin.ztp"),
+        named_run("a 12 b 34.ztp", 34, "a 12 b _bin.ztp"),
+        named_run("p%d%s_5.ztp", 5, "p%d%s__bin.ztp"),
+        // Too big for 32 bits: the nearest end of the range.
+        named_run("sim_20240115120000.ztp", 2147483647, "sim__bin.ztp"),
+        named_run("s_2147483648.ztp", 2147483647, "s__bin.ztp"),
+        named_run("sim-20240115120000.ztp", -2147483647 - 1, "sim_bin.ztp"),
+        named_run("s-2147483648.ztp", -2147483647 - 1, "s_bin.ztp"),
+        // Shift-JIS: a double-byte word before the digits, then second bytes
+        // that look like a backslash and an underscore, and the range ends.
+        named_run("\x83\x66\x81\x5B\x83\x5E"
+                  "0042.ztp",
+                  42,
+                  "\x83\x66\x81\x5B\x83\x5E"
+                  "_bin.ztp"),
+        named_run("\x95\x5C_7.ztp", 7, "\x95\x5C__bin.ztp"),
+        // A double-byte character ends the number or word before it.
+        named_run("run_12\x83\x41.ztp", 12, "run_12\x83\x41_bin.ztp"),
+        named_run("run\x83\x41_3.ztp", 3, "run\x83\x41__bin.ztp"),
+        named_run("\x83_5.ztp", 5, "\x83__bin.ztp"),
+        named_run("\x81\x40_1.ztp", 1, "\x81\x40__bin.ztp"),
+        named_run("\x9F\x7E_2.ztp", 2, "\x9F\x7E__bin.ztp"),
+        named_run("\xE0\x80_3.ztp", 3, "\xE0\x80__bin.ztp"),
+        named_run("\xFC\xFC_4.ztp", 4, "\xFC\xFC__bin.ztp"),
+        // Bytes that are no Shift-JIS first byte stand alone.
+        named_run("\xA0\xDF 9.ztp", 9, "\xA0\xDF _bin.ztp"),
+        named_run("\x80\xFD\xFF_6.ztp", 6, "\x80\xFD\xFF__bin.ztp"),
+        // The whole name counts, however long.
+        named_run(long_name, 99, long_folder + "/s__bin.ztp"),
+    });
 }
 
 TEST(BrokenNameTest, StopsBeforeAnyFileIsTouched) {
@@ -93,7 +84,7 @@ TEST(BrokenNameTest, StopsBeforeAnyFileIsTouched) {
         Names inputs;
         for (const std::string& argument : arguments) {
             if (argument != "-v") {
-                sandbox.copy_fixture(kWorkedExample, argument);
+                sandbox.copy_fixture(kTwoPathsFixture, argument);
                 inputs.push_back(argument);
             }
         }

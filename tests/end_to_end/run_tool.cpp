@@ -43,14 +43,13 @@ std::string printable(std::string_view text) {
     return shown;
 }
 
-std::string describe_command(const std::string& program_name,
-                             const std::vector<std::string>& arguments,
+std::string describe_command(const std::string& name, const std::vector<std::string>& arguments,
                              const std::vector<std::string>& environment) {
     std::string command;
     for (const std::string& entry : environment) {
         command += "\"" + printable(entry) + "\" ";
     }
-    command += program_name;
+    command += name;
     for (const std::string& argument : arguments) {
         command += " \"" + printable(argument) + "\"";
     }
@@ -167,6 +166,15 @@ Bytes to_bytes(std::string_view text) {
     return Bytes(text.begin(), text.end());
 }
 
+std::string fixture_text(const std::string& fixture) {
+    std::ifstream file(std::filesystem::path(ZURAVAVERE_FIXTURES) / fixture, std::ios::binary);
+    if (!file.good()) {
+        ADD_FAILURE() << "missing fixture " << fixture;
+        return {};
+    }
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
 Sandbox::Sandbox() {
     std::string pattern = (std::filesystem::temp_directory_path() / "zuravavere_e2e_XXXXXX");
     if (::mkdtemp(pattern.data()) == nullptr) {
@@ -195,11 +203,7 @@ void Sandbox::write_file(const std::string& name, std::string_view content) {
 }
 
 void Sandbox::copy_fixture(const std::string& fixture, const std::string& name) {
-    std::ifstream file(std::filesystem::path(ZURAVAVERE_FIXTURES) / fixture, std::ios::binary);
-    ASSERT_TRUE(file.good()) << "missing fixture " << fixture;
-    const std::string content((std::istreambuf_iterator<char>(file)),
-                              std::istreambuf_iterator<char>());
-    write_file(name, content);
+    write_file(name, fixture_text(fixture));
 }
 
 bool Sandbox::exists(const std::string& name) const {
@@ -228,18 +232,22 @@ std::vector<std::string> Sandbox::files() const {
 
 ToolResult Sandbox::run(const std::vector<std::string>& arguments,
                         const std::vector<std::string>& environment, Streams streams) {
-    return run_program(ZURAVAVERE_EXECUTABLE, "zuravavere", arguments, environment, streams);
+    return spawn(ZURAVAVERE_EXECUTABLE, "zuravavere", arguments, environment, streams);
 }
 
 ToolResult Sandbox::run_dump(const std::vector<std::string>& arguments) {
-    return run_program(ZURAVAVERE_DUMP_EXECUTABLE, "zuravavere-dump", arguments, {},
-                       Streams::separate);
+    return spawn(ZURAVAVERE_DUMP_EXECUTABLE, "zuravavere-dump", arguments, {}, Streams::separate);
 }
 
-ToolResult Sandbox::run_program(const char* executable, const std::string& program_name,
-                                const std::vector<std::string>& arguments,
-                                const std::vector<std::string>& environment, Streams streams) {
-    std::vector<std::string> argument_texts = {program_name};
+ToolResult Sandbox::run_program(const std::string& program,
+                                const std::vector<std::string>& arguments) {
+    return spawn(program, program, arguments, {}, Streams::separate);
+}
+
+ToolResult Sandbox::spawn(const std::string& program, const std::string& name,
+                          const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& environment, Streams streams) {
+    std::vector<std::string> argument_texts = {name};
     argument_texts.insert(argument_texts.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& text : argument_texts) {
@@ -281,7 +289,7 @@ ToolResult Sandbox::run_program(const char* executable, const std::string& progr
         check(::sigaction(SIGXFSZ, &ignore, &saved_action), "sigaction");
     }
     const int spawned =
-        posix_spawn(&pid, executable, &actions, nullptr, argv.data(), envp.data());
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     if (file_size_limit_ != 0) {
         check(::setrlimit(RLIMIT_FSIZE, &saved_limit), "setrlimit");
         check(::sigaction(SIGXFSZ, &saved_action, nullptr), "sigaction");
@@ -305,7 +313,7 @@ ToolResult Sandbox::run_program(const char* executable, const std::string& progr
         result.exit_status = 256 + WTERMSIG(status);
     }
 
-    const std::string command = describe_command(program_name, arguments, environment) +
+    const std::string command = describe_command(name, arguments, environment) +
                                 (streams == Streams::merged ? " 2>&1" : "");
     log_ += "command: " + command + "\nin: " + folder_.string() +
             "\nexit status: " + std::to_string(result.exit_status) + "\nstandard output: \"" +

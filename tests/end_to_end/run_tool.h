@@ -1,6 +1,7 @@
-// Runs the built zuravavere executable (or zuravavere-dump) in a temporary folder of its own and
-// captures everything it leaves behind: both console streams byte for byte,
-// the exit status the shell would see, and the files in the folder.
+// Runs the built zuravavere executable (or zuravavere-dump, or a helper program such as the input
+// generator) in a temporary folder of its own and captures everything it
+// leaves behind: both console streams byte for byte, the exit status the shell
+// would see, and the files in the folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +17,10 @@ namespace zuravavere::end_to_end {
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes to_bytes(std::string_view text);
+
+// The content of a file of the fixtures folder; a test failure (and no text)
+// when it is missing.
+std::string fixture_text(const std::string& fixture);
 
 // Separate pipes for the two console streams, or one pipe for both, which
 // shows the order in which their bytes reach a console.
@@ -60,11 +65,13 @@ class Sandbox {
                    Streams streams = Streams::separate);
     // Runs zuravavere-dump the same way, argv[0] "zuravavere-dump".
     ToolResult run_dump(const std::vector<std::string>& arguments);
+    // Runs the executable at PROGRAM the same way, with argv[0] its path.
+    ToolResult run_program(const std::string& program, const std::vector<std::string>& arguments);
 
   private:
-    ToolResult run_program(const char* executable, const std::string& program_name,
-                           const std::vector<std::string>& arguments,
-                           const std::vector<std::string>& environment, Streams streams);
+    ToolResult spawn(const std::string& program, const std::string& name,
+                     const std::vector<std::string>& arguments,
+                     const std::vector<std::string>& environment, Streams streams);
 
     std::filesystem::path folder_;
     std::string log_;                    // every run of this test, shown when it fails
