@@ -39,6 +39,8 @@ constexpr int kRssTargetMiB = 16;
 constexpr int kScalingTarget = 11;
 // Inspecting an output should cost no more than making it.
 constexpr const char* kDumpTimedInput = "large";
+// -s and -f must cost nothing: their run may be at most this much slower.
+constexpr double kOptionCostLimit = 1.05;
 
 // No digits in the names: the converter would take them as a step number.
 struct Input {
@@ -163,6 +165,7 @@ struct Result {
     Summary converter;
     Summary baseline;
     Summary read_floor;
+    Summary swap_scale;  // the converter with -s -f 2
     std::optional<Summary> dump_table;  // kDumpTimedInput only
     std::int64_t output_bytes = 0;
 };
@@ -282,6 +285,16 @@ Summary time_dump_table(const Input& input, int runs) {
     return summarise("dump table", samples);
 }
 
+// A second name for the input, so that the converter names its output after it.
+std::string swap_scale_link(const Input& input) {
+    const std::string link = std::string(input.name) + "_sf.ztp";
+    std::remove(data_path(link).c_str());
+    if (::symlink((std::string(input.name) + ".ztp").c_str(), data_path(link).c_str()) != 0) {
+        fail("cannot link " + data_path(link));
+    }
+    return link;
+}
+
 Result measure(const Input& input, int runs) {
     const std::string file = std::string(input.name) + ".ztp";
     const std::string baseline_output = std::string(input.name) + "_baseline.ztp";
@@ -294,13 +307,16 @@ Result measure(const Input& input, int runs) {
         {"converter", {kConverterPath, file}, runs, std::string(input.name) + "_bin.ztp"},
         {"baseline", {kBaselinePath, file, baseline_output}, baseline_runs, baseline_output},
         {"read floor", {"cat", file}, runs, ""},
+        // Through a link of another name, so that its output does not replace the plain one.
+        {"-s -f 2", {kConverterPath, "-s", "-f", "2", swap_scale_link(input)}, runs,
+         std::string(input.name) + "_sf_bin.ztp"},
     };
 
     const auto bytes = file_size(data_path(file));
     if (!bytes) {
         fail("missing input " + data_path(file));
     }
-    Result result{&input, *bytes, {}, {}, {}, std::nullopt, 0};
+    Result result{&input, *bytes, {}, {}, {}, {}, std::nullopt, 0};
     std::printf("timing %s (%.1f MB): 1 warm-up and %d timed run%s each", file.c_str(),
                 static_cast<double>(result.bytes) / 1e6, runs, runs == 1 ? "" : "s");
     if (baseline_runs != runs) {
@@ -341,6 +357,9 @@ Result measure(const Input& input, int runs) {
     result.converter = summarise(programs[0].label, samples[0]);
     result.baseline = summarise(programs[1].label, samples[1]);
     result.read_floor = summarise(programs[2].label, samples[2]);
+    result.swap_scale = summarise(programs[3].label, samples[3]);
+    std::remove(data_path(programs[3].output).c_str());
+    std::remove(data_path(programs[3].args.back()).c_str());
     return result;
 }
 
@@ -371,6 +390,7 @@ void print_report(const std::vector<Result>& results) {
         print_row(result, result.converter);
         print_row(result, result.baseline);
         print_row(result, result.read_floor);
+        print_row(result, result.swap_scale);
         if (result.dump_table) {
             print_dump_row(result, *result.dump_table);
         }
@@ -399,6 +419,8 @@ void print_report(const std::vector<Result>& results) {
             "  %-6s baseline/converter speed-up %6.2fx   converter/read-floor time %6.2fx\n",
             result.input->name, result.baseline.median / result.converter.median,
             result.converter.median / result.read_floor.median);
+        std::printf("  %-6s -s -f 2 / plain converter time %6.2fx\n", result.input->name,
+                    result.swap_scale.median / result.converter.median);
         if (result.dump_table) {
             std::printf("  %-6s dump-table/converter time    %6.2fx\n", result.input->name,
                         result.dump_table->median / result.converter.median);
@@ -438,6 +460,12 @@ void print_report(const std::vector<Result>& results) {
         std::snprintf(value, sizeof value, "%.2fx", scaling);
         target("large time <= " + std::to_string(kScalingTarget) + "x small time",
                scaling <= kScalingTarget);
+    }
+    for (const Result& result : results) {
+        const double cost = result.swap_scale.median / result.converter.median;
+        std::snprintf(value, sizeof value, "%.2fx", cost);
+        target(std::string("-s -f 2 time <= 1.05x plain on ") + result.input->name,
+               cost <= kOptionCostLimit);
     }
     for (const Result& result : results) {
         if (result.dump_table) {
