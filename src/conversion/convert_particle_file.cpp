@@ -25,7 +25,8 @@ void check_label_count(const ParticleStep& step, const ParticleFile& output,
 
 void convert_particle_file(TextSource& input, ParticleFile& output,
                            const InputDescription& description, const ConversionOptions& options) {
-    const Report report(options.console, options.debug_mode);
+    const Report report(options.console, options.debug_mode, options.encoding,
+                        description.progress);
     const ReadContext context{description.shown_name, report};
     BinaryOutput& binary = output.binary;
     auto block = binary.begin_block();

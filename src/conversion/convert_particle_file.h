@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/japanese_text.h"
 #include "conversion/binary_output.h"
+#include "conversion/console_progress.h"
 #include "conversion/text_source.h"
 
 namespace zuravavere {
@@ -18,13 +20,15 @@ struct ConversionOptions {
     std::FILE* console = stdout;
     // x, y and z are multiplied by it; 1 changes no bit.
     float position_scale = 1.0f;
+    ConsoleEncoding encoding = ConsoleEncoding::shift_jis;
 };
 
 // What it needs to know of one input.
 struct InputDescription {
     std::string_view shown_name;  // as the console and error messages show it
     std::int32_t step_number = 0;
-    bool first = false;  // the first input also writes the file header
+    bool first = false;                   // the first input also writes the file header
+    ConsoleProgress* progress = nullptr;  // shown while it is read, if at all
 };
 
 // The output of a run and the record width its header announced.

@@ -1,21 +1,11 @@
 #include "conversion/report.h"
 
 #include <cinttypes>
+#include <string_view>
 
 #include "format/particle_format.h"
 
 namespace zuravavere {
-
-namespace {
-
-// The bytes-read and bytes-written lines: a count, then Japanese text in Shift-JIS.
-constexpr const char* kBytesReadLine =
-    "%" PRId64 " \x83\x6F\x83\x43\x83\x67\x93\xC7\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n";
-constexpr const char* kBytesWrittenLine =
-    "%" PRId64
-    " \x83\x6F\x83\x43\x83\x67\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x82\xDC\x82\xB5\x82\xBD\n";
-
-}  // namespace
 
 void Report::trace_heading(const std::string& part_name, std::int32_t major_version,
                            std::int32_t minor_version) const {
@@ -65,14 +55,20 @@ void Report::trace_file_header(const std::vector<std::string>& labels) const {
 }
 
 void Report::step_lines(std::int32_t step_number, float time, std::int32_t point_count) const {
+    clear_progress();
     std::fputs(" ------------------------------------------------\n", console_);
     std::fprintf(console_, " time_step %d   TIME=%f  TOTAL_PTCL=%d\n", step_number,
                  static_cast<double>(time), point_count);
 }
 
 void Report::byte_counts(std::int64_t bytes_read, std::int64_t bytes_written) const {
-    std::fprintf(console_, kBytesReadLine, bytes_read);
-    std::fprintf(console_, kBytesWrittenLine, bytes_written);
+    clear_progress();
+    const std::string_view read_text = japanese_text(JapaneseText::bytes_read, encoding_);
+    const std::string_view written_text = japanese_text(JapaneseText::bytes_written, encoding_);
+    std::fprintf(console_, "%" PRId64 " %.*s\n", bytes_read, static_cast<int>(read_text.size()),
+                 read_text.data());
+    std::fprintf(console_, "%" PRId64 " %.*s\n", bytes_written,
+                 static_cast<int>(written_text.size()), written_text.data());
 }
 
 }  // namespace zuravavere

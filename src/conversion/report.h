@@ -8,11 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "common/japanese_text.h"
+#include "conversion/console_progress.h"
+
 namespace zuravavere {
 
 class Report {
   public:
-    Report(std::FILE* console, bool debug_mode) : console_(console), debug_mode_(debug_mode) {}
+    // A PROGRESS display, when there is one, is cleared before every line.
+    Report(std::FILE* console, bool debug_mode,
+           ConsoleEncoding encoding = ConsoleEncoding::shift_jis,
+           ConsoleProgress* progress = nullptr)
+        : console_(console), debug_mode_(debug_mode), encoding_(encoding), progress_(progress) {}
 
     bool debug_mode() const noexcept { return debug_mode_; }
 
@@ -34,19 +41,31 @@ class Report {
 
     // The separator and " time_step ..." lines, in every mode.
     void step_lines(std::int32_t step_number, float time, std::int32_t point_count) const;
-    // The bytes-read and bytes-written lines, in Shift-JIS.
+    // The bytes-read and bytes-written lines, in the console's encoding.
     void byte_counts(std::int64_t bytes_read, std::int64_t bytes_written) const;
 
   private:
     template <typename... Values>
     void trace(const char* format, Values... values) const {
         if (debug_mode_) {
-            std::fprintf(console_, format, values...);
+            clear_progress();
+            if constexpr (sizeof...(Values) == 0) {
+                std::fputs(format, console_);
+            } else {
+                std::fprintf(console_, format, values...);
+            }
+        }
+    }
+    void clear_progress() const {
+        if (progress_ != nullptr) {
+            progress_->clear();
         }
     }
 
     std::FILE* console_;
     bool debug_mode_;
+    ConsoleEncoding encoding_;
+    ConsoleProgress* progress_;
 };
 
 }  // namespace zuravavere

@@ -66,6 +66,9 @@ bool TextSource::fill_more() {
     if (filled > 0) {
         ends_with_line_feed_ = data[filled - 1] == '\n';
     }
+    if (progress_ != nullptr) {
+        progress_->update(buffer_file_offset_ + static_cast<std::int64_t>(filled));
+    }
     return added;
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "conversion/console_progress.h"
+
 namespace zuravavere {
 
 // The whitespace of the format: space and 0x09 to 0x0D.
@@ -42,6 +44,9 @@ class TextSource {
 
     TextSource(const TextSource&) = delete;
     TextSource& operator=(const TextSource&) = delete;
+
+    // PROGRESS hears of every refill how many bytes have been read.
+    void set_progress(ConsoleProgress* progress) noexcept { progress_ = progress; }
 
     const char* cursor() const noexcept { return cursor_; }
     const char* limit() const noexcept { return limit_; }
@@ -117,6 +122,7 @@ class TextSource {
     std::int64_t line_number_ = 1;
     bool exhausted_ = false;
     bool ends_with_line_feed_ = false;  // of the bytes read so far
+    ConsoleProgress* progress_ = nullptr;
 };
 
 }  // namespace zuravavere

@@ -7,6 +7,7 @@
 
 #include "common/tool_exit.h"
 #include "conversion/convert_particle_file.h"
+#include "conversion/progress_line.h"
 #include "conversion/text_source.h"
 #include "names/step_number.h"
 
@@ -31,6 +32,14 @@ class InputFile {
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
     int fd() const noexcept { return fd_; }
+    // Bytes in the file, when it is a regular file.
+    std::optional<std::int64_t> regular_size() const {
+        struct stat status;
+        if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
+            return std::nullopt;
+        }
+        return static_cast<std::int64_t>(status.st_size);
+    }
 
   private:
     int fd_;
@@ -53,13 +62,25 @@ void check_output_is_no_input(const RunSettings& settings) {
 
 }  // namespace
 
-int run_conversion(const RunSettings& settings, std::FILE* console) {
+// The size of an input large enough to need a progress line, where it can be seen.
+std::optional<std::int64_t> progress_size(const InputFile& input, const ConsoleSetup& console) {
+    const std::optional<std::int64_t> size = input.regular_size();
+    if (console.progress_terminal == nullptr || !size ||
+        *size <= ProgressLine::kMinimumInputBytes) {
+        return std::nullopt;
+    }
+    return size;
+}
+
+int run_conversion(const RunSettings& settings, const ConsoleSetup& console_setup) {
+    std::FILE* console = console_setup.console;
     std::fputs("---\n", console);
     if (settings.input_names.empty()) {
         fatal_error("no input file");
     }
     check_output_is_no_input(settings);
-    const ConversionOptions options{settings.debug_mode, console, settings.scale_factor};
+    const ConversionOptions options{settings.debug_mode, console, settings.scale_factor,
+                                    console_setup.encoding};
     const format::ByteOrder byte_order =
         settings.swap_output ? format::ByteOrder::swapped : format::ByteOrder::plain;
     // Every block in it was written to the file when it was committed, so a
@@ -73,8 +94,18 @@ int run_conversion(const RunSettings& settings, std::FILE* console) {
         if (i == 0) {
             output.emplace(settings.output_name, byte_order);
         }
+        // The report lines go to the terminal too: they clear the line first.
+        std::fflush(console);
+        std::optional<ProgressLine> progress;
+        if (const auto size = progress_size(input, console_setup)) {
+            progress.emplace(console_setup.progress_terminal, name, *size);
+        }
         TextSource source(input.fd());
-        const InputDescription description{name, step_number(settings.step_texts[i]), i == 0};
+        InputDescription description{name, step_number(settings.step_texts[i]), i == 0};
+        if (progress) {
+            source.set_progress(&*progress);
+            description.progress = &*progress;
+        }
         convert_particle_file(source, *output, description, options);
     }
     return output->binary.close() ? 0 : -1;

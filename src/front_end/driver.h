@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "front_end/console_setup.h"
 #include "front_end/run_settings.h"
 
 namespace zuravavere {
@@ -9,6 +10,6 @@ namespace zuravavere {
 // Converts every input in order into the one output file. Returns the exit
 // status: 0, or -1 when closing the output fails. Refuses to run without an
 // input or with an output that is one of the inputs.
-int run_conversion(const RunSettings& settings, std::FILE* console);
+int run_conversion(const RunSettings& settings, const ConsoleSetup& console);
 
 }  // namespace zuravavere

@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "common/japanese_text.h"
 #include "common/tool_exit.h"
 #include "names/iskanji.h"
 
 namespace zuravavere {
 
 namespace {
-
-// "Kanji code is invalid", in Shift-JIS as the console expects it.
-constexpr std::string_view kBrokenKanjiMessage =
-    "\x8A\xBF\x8E\x9A\x83\x52\x81\x5B\x83\x68\x82\xAA\x95\x73\x90\xB3\x82\xC5\x82\xA0\x82\xE9\n";
 
 // Bytes are judged as unsigned values: a plain char holding 0x81..0xFC is negative.
 unsigned char byte_at(std::string_view text, std::size_t position) {
@@ -39,7 +36,9 @@ std::size_t end_of_shift_jis_run(std::string_view text, std::size_t position) {
         ++position;
         if (position == text.size() ||
             iskanji(kKanjiShiftJisSecondByte, byte_at(text, position)) == 0) {
-            format_error(std::string(kBrokenKanjiMessage));
+            format_error(
+                std::string(japanese_text(JapaneseText::broken_kanji, ConsoleEncoding::shift_jis)) +
+                "\n");
         }
         ++position;
     } while (position < text.size() && is_shift_jis_first_byte(byte_at(text, position)));

@@ -240,8 +240,9 @@ ToolResult Sandbox::run_dump(const std::vector<std::string>& arguments) {
 }
 
 ToolResult Sandbox::run_program(const std::string& program,
-                                const std::vector<std::string>& arguments) {
-    return spawn(program, program, arguments, {}, Streams::separate);
+                                const std::vector<std::string>& arguments,
+                                const std::vector<std::string>& environment) {
+    return spawn(program, program, arguments, environment, Streams::separate);
 }
 
 ToolResult Sandbox::spawn(const std::string& program, const std::string& name,

@@ -66,7 +66,8 @@ class Sandbox {
     // Runs zuravavere-dump the same way, argv[0] "zuravavere-dump".
     ToolResult run_dump(const std::vector<std::string>& arguments);
     // Runs the executable at PROGRAM the same way, with argv[0] its path.
-    ToolResult run_program(const std::string& program, const std::vector<std::string>& arguments);
+    ToolResult run_program(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& environment = {});
 
   private:
     ToolResult spawn(const std::string& program, const std::string& name,

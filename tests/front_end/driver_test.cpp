@@ -42,7 +42,7 @@ std::string convert_all(const std::vector<std::string>& inputs, const std::strin
     std::FILE* console = std::tmpfile();
     std::string failure;
     try {
-        EXPECT_EQ(run_conversion(settings, console), 0);
+        EXPECT_EQ(run_conversion(settings, ConsoleSetup{console}), 0);
     } catch (const ToolExit& exit) {
         failure = exit.text();
         // Messages name the input as given; show it as its position instead.
