@@ -214,14 +214,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const ConversionOutcome outcome =
         convert_one(space.input, space.output, kStepText, space.console);
+    std::string refusal;
     const std::optional<zuravavere::fuzz::ReferenceStep> reference =
         zuravavere::fuzz::read_reference(
-            std::string_view(reinterpret_cast<const char*>(data), size));
+            std::string_view(reinterpret_cast<const char*>(data), size), &refusal);
     const std::optional<std::vector<unsigned char>> output = read_file(space.output);
 
     if (outcome.status == 0) {
         if (!reference) {
-            fail("the converter accepted a file the reference reader refuses");
+            fail("the converter accepted a file the reference reader refuses: " + refusal);
         }
         if (!output) {
             fail("the conversion succeeded but wrote no output file");

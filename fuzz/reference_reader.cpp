@@ -53,6 +53,7 @@ class Parser {
     explicit Parser(std::string text) : text_(std::move(text)) {}
 
     bool at_end() const { return pos_ >= text_.size(); }
+    std::size_t position() const { return pos_; }
     bool at_line_end() const { return at_end() || text_[pos_] == '\n'; }
 
     // Every whitespace byte, line feeds included.
@@ -211,23 +212,30 @@ float mean_of_times(const std::vector<float>& times) {
 
 }  // namespace
 
-std::optional<ReferenceStep> read_reference(std::string_view bytes) {
+std::optional<ReferenceStep> read_reference(std::string_view bytes, std::string* refusal) {
     Parser in(text_mode(bytes));
     ReferenceStep step;
+    auto refuse = [&in, refusal](const char* why) -> std::optional<ReferenceStep> {
+        if (refusal != nullptr) {
+            *refusal = std::string(why) + " at text byte " + std::to_string(in.position()) +
+                       " (after 0x1A and CR LF are applied)";
+        }
+        return std::nullopt;
+    };
 
     // Header: a word and two integers, then all whitespace after them.
     std::string word;
     if (!in.read_word(word)) {
-        return std::nullopt;
+        return refuse("no header word");
     }
     in.skip_space();
     const std::optional<std::int32_t> major = in.read_int();
     if (!major) {
-        return std::nullopt;
+        return refuse("no major version");
     }
     in.skip_space();
     if (!in.read_int() || (*major != 1 && *major != 2)) {
-        return std::nullopt;
+        return refuse("no minor version, or a major version other than 1 and 2");
     }
     in.skip_space();
     const bool tagged = *major == 2;
@@ -248,11 +256,11 @@ std::optional<ReferenceStep> read_reference(std::string_view bytes) {
         in.read_line();  // heading
         const std::optional<std::int32_t> tag_count = read_count();
         if (!tag_count) {
-            return std::nullopt;
+            return refuse("no tag count");
         }
         for (std::int32_t i = 0; i < *tag_count; ++i) {
             if (!in.read_line()) {
-                return std::nullopt;
+                return refuse("the text ends among the tag lines");
             }
         }
     }
@@ -260,12 +268,12 @@ std::optional<ReferenceStep> read_reference(std::string_view bytes) {
     in.read_line();  // heading
     const std::optional<std::int32_t> label_count = read_count();
     if (!label_count) {
-        return std::nullopt;
+        return refuse("no variable count");
     }
     for (std::int32_t i = 0; i < *label_count; ++i) {
         std::optional<std::string> name = in.read_line();
         if (!name) {
-            return std::nullopt;
+            return refuse("the text ends among the variable names");
         }
         normalise_label(*name);
         if (name->find("time") != std::string::npos) {
@@ -275,7 +283,7 @@ std::optional<ReferenceStep> read_reference(std::string_view bytes) {
         step.labels.push_back(std::move(*name));
     }
     if (step.time_label < 0) {
-        return std::nullopt;
+        return refuse("no time variable");
     }
 
     const std::size_t values_per_point = 3 + step.labels.size();
@@ -288,7 +296,7 @@ std::optional<ReferenceStep> read_reference(std::string_view bytes) {
         }
         const std::optional<std::int32_t> count = in.read_int();
         if (!count || *count < 0) {
-            return std::nullopt;
+            return refuse("no point count");
         }
         if (tagged) {
             in.skip_blanks();
@@ -297,15 +305,15 @@ std::optional<ReferenceStep> read_reference(std::string_view bytes) {
                 if (in.only_space_left()) {
                     break;
                 }
-                return std::nullopt;
+                return refuse("a point count without its tag on its line");
             }
             if (!in.read_int()) {
-                return std::nullopt;
+                return refuse("no tag number after the point count");
             }
         }
         in.skip_blanks();
         if (!in.at_line_end()) {
-            return std::nullopt;
+            return refuse("more than the count and tag on a count line");
         }
         in.take_line_feed();
 
@@ -316,7 +324,7 @@ std::optional<ReferenceStep> read_reference(std::string_view bytes) {
                 if (i == 0) {
                     break;
                 }
-                return std::nullopt;
+                return refuse("the text ends before the path's last point");
             }
             for (std::size_t v = 0; v < values_per_point; ++v) {
                 if (v > 0) {
@@ -324,7 +332,7 @@ std::optional<ReferenceStep> read_reference(std::string_view bytes) {
                 }
                 const std::optional<float> value = in.read_real();
                 if (!value) {
-                    return std::nullopt;
+                    return refuse("too few numbers on a point line, or not a number");
                 }
                 step.values.push_back(*value);
                 if (v == time_index) {
@@ -333,11 +341,11 @@ std::optional<ReferenceStep> read_reference(std::string_view bytes) {
             }
             in.skip_blanks();
             if (!in.at_line_end()) {
-                return std::nullopt;
+                return refuse("more than the point's numbers on its line");
             }
             in.take_line_feed();
             if (++step.point_count > std::numeric_limits<std::int32_t>::max()) {
-                return std::nullopt;
+                return refuse("more than 2147483647 points");
             }
         }
     }

@@ -23,7 +23,8 @@ struct ReferenceStep {
     float time_mean = 0.0f;
 };
 
-// The step the text holds, or nothing when it is not a usable particle-path file.
-std::optional<ReferenceStep> read_reference(std::string_view bytes);
+// The step the text holds, or nothing when it is not a usable particle-path
+// file; then REFUSAL, when given, says why and where.
+std::optional<ReferenceStep> read_reference(std::string_view bytes, std::string* refusal = nullptr);
 
 }  // namespace zuravavere::fuzz
