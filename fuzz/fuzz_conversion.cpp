@@ -90,8 +90,10 @@ void remove_workspace() {
     std::filesystem::remove_all(workspace().folder, ignored);
 }
 
+// libFuzzer keeps the failing input itself; the work folder would outlive abort.
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "\nfuzz_conversion: %s\n", what.c_str());
+    remove_workspace();
     std::abort();
 }
 
