@@ -18,6 +18,7 @@ namespace {
 
 // The library's contact points.
 using zuravavere::NameLexer;
+constexpr std::string_view kNotANumberToken = NameLexer::no_digits;
 std::string step_text_of(std::string_view name) {
     return zuravavere::collect_step_text(name);
 }
@@ -78,7 +79,7 @@ bool step_from_tokens(std::string_view name, std::string& step) {
             if (after.size() >= before.size() || !before.ends_with(after)) {
                 fail("a token that is not a consumed prefix of the text", name);
             }
-            if (token != NameLexer::no_digits) {
+            if (token != kNotANumberToken) {
                 std::string consumed = before.substr(0, before.size() - after.size());
                 consumed.erase(0, consumed.find_first_not_of(" \t"));
                 if (consumed != token || !is_number_token(token)) {
