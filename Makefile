@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets.
-.PHONY: all build test demo bench bench-build bench-micro bench-clean clean format
+.PHONY: all build test fuzz demo bench bench-build bench-micro bench-clean clean format
 
 all: build
 
@@ -11,6 +11,11 @@ test:
 	cmake --preset test
 	cmake --build --preset test
 	ctest --preset test
+
+# Each libFuzzer target for FUZZ_SECONDS on a copy of its seed corpus (clang).
+FUZZ_SECONDS ?= 60
+fuzz:
+	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run_fuzzers.sh
 
 demo: build
 	cd examples && ../build/release/bin/zuravavere run_0100.ztp run_0200.ztp run_0300.ztp

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (preset "fuzz"), runs each for FUZZ_SECONDS
+# (default 60) on a copy of its seed corpus, then replays every input kept
+# under fuzz/regressions/<target>/. Logs, new corpus entries and crash files
+# stay in build/fuzz/runs/<target>/. Fails when any target fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${FUZZ_SECONDS:-60}"
+build=build/fuzz
+targets=(fuzz_conversion fuzz_names fuzz_command_line)
+declare -A max_len=([fuzz_conversion]=65536 [fuzz_names]=1024 [fuzz_command_line]=4096)
+
+# clang++ and the libFuzzer runtime, proven by linking an empty target.
+fuzzer_toolchain_present() {
+    command -v clang++ >/dev/null 2>&1 || return 1
+    local probe ok=0
+    probe="$(mktemp -d)"
+    cat >"$probe/probe.cpp" <<'PROBE'
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }
+PROBE
+    clang++ -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2>&1 || ok=1
+    rm -rf "$probe"
+    return "$ok"
+}
+
+if ! fuzzer_toolchain_present; then
+    echo "clang++ or its fuzzer runtime is missing: installing clang and libclang-rt-dev"
+    as_root=()
+    if [ "$(id -u)" -ne 0 ]; then
+        as_root=(sudo)
+    fi
+    "${as_root[@]}" apt-get update
+    "${as_root[@]}" apt-get install -y clang libclang-rt-dev
+fi
+
+cmake --preset fuzz
+cmake --build --preset fuzz
+
+failures=()
+for target in "${targets[@]}"; do
+    binary="$build/fuzz/$target"
+    run="$build/runs/$target"
+    rm -rf "$run"
+    mkdir -p "$run/corpus" "$run/artifacts"
+    # libFuzzer adds what it finds to the first corpus folder: never the committed one.
+    cp -R "fuzz/corpus/$target/." "$run/corpus/"
+    options=(-max_total_time="$seconds" -max_len="${max_len[$target]}" -timeout=30
+             -artifact_prefix="$run/artifacts/" -print_final_stats=1)
+    if [ -f "fuzz/$target.dict" ]; then
+        options+=(-dict="fuzz/$target.dict")
+    fi
+
+    echo "== $target: fuzzing for ${seconds}s (log: $run/fuzz.log)"
+    if "$binary" "${options[@]}" "$run/corpus" >"$run/fuzz.log" 2>&1; then
+        grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$run/fuzz.log" || true
+    else
+        tail -n 40 "$run/fuzz.log"
+        failures+=("$target: fuzzing failed, crash files in $run/artifacts/")
+    fi
+
+    if [ -d "fuzz/regressions/$target" ]; then
+        for input in "fuzz/regressions/$target"/*; do
+            [ -f "$input" ] || continue
+            if ! "$binary" "$input" >"$run/regression.log" 2>&1; then
+                grep -E "^$target: |ERROR:|SUMMARY:" "$run/regression.log" || true
+                failures+=("$target: $input still fails")
+            fi
+        done
+    fi
+done
+
+if [ "${#failures[@]}" -gt 0 ]; then
+    echo "== fuzzing failed:"
+    printf '  %s\n' "${failures[@]}"
+    exit 1
+fi
+echo "== every fuzz target ran ${seconds}s without a failure"
