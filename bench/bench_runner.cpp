@@ -166,6 +166,7 @@ struct Result {
     Summary baseline;
     Summary read_floor;
     Summary swap_scale;  // the converter with -s -f 2
+    Summary terminal;    // the converter on a pseudo-terminal, drawing its progress line
     std::optional<Summary> dump_table;  // kDumpTimedInput only
     std::int64_t output_bytes = 0;
 };
@@ -286,8 +287,8 @@ Summary time_dump_table(const Input& input, int runs) {
 }
 
 // A second name for the input, so that the converter names its output after it.
-std::string swap_scale_link(const Input& input) {
-    const std::string link = std::string(input.name) + "_sf.ztp";
+std::string input_link(const Input& input, const char* suffix) {
+    const std::string link = std::string(input.name) + suffix + ".ztp";
     std::remove(data_path(link).c_str());
     if (::symlink((std::string(input.name) + ".ztp").c_str(), data_path(link).c_str()) != 0) {
         fail("cannot link " + data_path(link));
@@ -308,15 +309,20 @@ Result measure(const Input& input, int runs) {
         {"baseline", {kBaselinePath, file, baseline_output}, baseline_runs, baseline_output},
         {"read floor", {"cat", file}, runs, ""},
         // Through a link of another name, so that its output does not replace the plain one.
-        {"-s -f 2", {kConverterPath, "-s", "-f", "2", swap_scale_link(input)}, runs,
+        {"-s -f 2", {kConverterPath, "-s", "-f", "2", input_link(input, "_sf")}, runs,
          std::string(input.name) + "_sf_bin.ztp"},
+        // script(1) gives the converter a terminal, so the progress line is drawn.
+        {"terminal",
+         {"script", "-qec", std::string(kConverterPath) + " " + input_link(input, "_tty"),
+          "/dev/null"},
+         runs, std::string(input.name) + "_tty_bin.ztp"},
     };
 
     const auto bytes = file_size(data_path(file));
     if (!bytes) {
         fail("missing input " + data_path(file));
     }
-    Result result{&input, *bytes, {}, {}, {}, {}, std::nullopt, 0};
+    Result result{&input, *bytes, {}, {}, {}, {}, {}, std::nullopt, 0};
     std::printf("timing %s (%.1f MB): 1 warm-up and %d timed run%s each", file.c_str(),
                 static_cast<double>(result.bytes) / 1e6, runs, runs == 1 ? "" : "s");
     if (baseline_runs != runs) {
@@ -358,8 +364,11 @@ Result measure(const Input& input, int runs) {
     result.baseline = summarise(programs[1].label, samples[1]);
     result.read_floor = summarise(programs[2].label, samples[2]);
     result.swap_scale = summarise(programs[3].label, samples[3]);
-    std::remove(data_path(programs[3].output).c_str());
-    std::remove(data_path(programs[3].args.back()).c_str());
+    result.terminal = summarise(programs[4].label, samples[4]);
+    for (const char* suffix : {"_sf", "_tty"}) {
+        std::remove(data_path(std::string(input.name) + suffix + ".ztp").c_str());
+        std::remove(data_path(std::string(input.name) + suffix + "_bin.ztp").c_str());
+    }
     return result;
 }
 
@@ -391,6 +400,7 @@ void print_report(const std::vector<Result>& results) {
         print_row(result, result.baseline);
         print_row(result, result.read_floor);
         print_row(result, result.swap_scale);
+        print_row(result, result.terminal);
         if (result.dump_table) {
             print_dump_row(result, *result.dump_table);
         }
@@ -421,6 +431,8 @@ void print_report(const std::vector<Result>& results) {
             result.converter.median / result.read_floor.median);
         std::printf("  %-6s -s -f 2 / plain converter time %6.2fx\n", result.input->name,
                     result.swap_scale.median / result.converter.median);
+        std::printf("  %-6s terminal / plain converter time %6.2fx\n", result.input->name,
+                    result.terminal.median / result.converter.median);
         if (result.dump_table) {
             std::printf("  %-6s dump-table/converter time    %6.2fx\n", result.input->name,
                         result.dump_table->median / result.converter.median);
@@ -466,6 +478,10 @@ void print_report(const std::vector<Result>& results) {
         std::snprintf(value, sizeof value, "%.2fx", cost);
         target(std::string("-s -f 2 time <= 1.05x plain on ") + result.input->name,
                cost <= kOptionCostLimit);
+        const double terminal_cost = result.terminal.median / result.converter.median;
+        std::snprintf(value, sizeof value, "%.2fx", terminal_cost);
+        target(std::string("terminal time <= 1.05x plain on ") + result.input->name,
+               terminal_cost <= kOptionCostLimit);
     }
     for (const Result& result : results) {
         if (result.dump_table) {
