@@ -24,17 +24,6 @@ std::int64_t size_of(const Bytes& bytes) {
     return static_cast<std::int64_t>(bytes.size());
 }
 
-std::string with_crlf(const std::string& text) {
-    std::string converted;
-    for (const char c : text) {
-        if (c == '\n') {
-            converted.push_back('\r');
-        }
-        converted.push_back(c);
-    }
-    return converted;
-}
-
 // The two-path fixture's text, for inputs that change a few bytes of it.
 const std::string kTwoPathsText =
     "VIDUVOZADIV 1 0\nvariables\n2\nTime\nu\n"

@@ -99,6 +99,19 @@ inline const std::string kNoTimeVariable =
 inline const std::string kBrokenKanji =
     "\x8A\xBF\x8E\x9A\x83\x52\x81\x5B\x83\x68\x82\xAA\x95\x73\x90\xB3\x82\xC5\x82\xA0\x82\xE9\n";
 
+// TEXT with each line feed after a carriage return, as in a CR LF file or
+// on a terminal.
+inline std::string with_crlf(std::string_view text) {
+    std::string converted;
+    for (const char c : text) {
+        if (c == '\n') {
+            converted.push_back('\r');
+        }
+        converted.push_back(c);
+    }
+    return converted;
+}
+
 inline std::string input_line(std::string_view input, std::string_view output) {
     return "Input File:" + std::string(input) + "   --->  Output File:" + std::string(output) +
            "\n";

@@ -19,18 +19,6 @@ ToolResult run_on_terminal(Sandbox& sandbox, const std::string& command,
     return sandbox.run_program("/usr/bin/script", {"-qec", command, "/dev/null"}, environment);
 }
 
-// A terminal turns each line feed into CR LF.
-std::string as_terminal_shows(const std::string& text) {
-    std::string shown;
-    for (const char c : text) {
-        if (c == '\n') {
-            shown.push_back('\r');
-        }
-        shown.push_back(c);
-    }
-    return shown;
-}
-
 const std::string kErase = "\r\x1B[K";
 
 TEST(ProgressTest, LargeInputShowsAProgressLineOnTheTerminalOnly) {
@@ -109,7 +97,7 @@ TEST(TerminalEncodingTest, JapaneseLinesFollowTheTerminalsLocale) {
             sandbox, std::string(ZURAVAVERE_EXECUTABLE) + " ex_12.ztp", c.environment);
         const ToolResult piped = sandbox.run({"ex_12.ztp"}, c.environment);
 
-        expect_console(on_terminal, {as_terminal_shows(before + c.lines), "", 0});
+        expect_console(on_terminal, {with_crlf(before + c.lines), "", 0});
         expect_console(piped, {before + sjis_lines, "", 0});
         EXPECT_TRUE(same_bytes(two_paths_output(12), sandbox.read_file("ex__bin.ztp")));
     }
