@@ -1,0 +1,70 @@
+#!/bin/sh
+# Usage: check_man_page_text.sh GROFF SOURCE-DIR
+# The manual pages must show what the programs print: zuravavere(1) every
+# line of the usage text and, as an entry of its own, every message on
+# standard error; zuravavere-dump(1) its usage line. The texts are taken
+# from the sources, so a changed or new one fails here until the page
+# follows.
+set -u
+groff=$1
+source_dir=$2
+if [ -z "$groff" ]; then
+    echo "groff not found: the manual pages cannot be checked"
+    exit 77
+fi
+
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+
+# Plain text, one line per line of the page, without hyphenation, indentation
+# or trailing blanks; lines long enough that no message is broken.
+render() {
+    "$groff" -man -Tascii -rHY=0 -rLL=250n -P-cbou "$1" | sed 's/^[[:space:]]*//; s/[[:space:]]*$//'
+}
+for page in zuravavere zuravavere-dump; do
+    render "$source_dir/man/$page.1" > "$work/$page.txt"
+    if [ ! -s "$work/$page.txt" ]; then
+        echo "FAILED: man/$page.1 does not render"
+        exit 1
+    fi
+done
+
+failures=0
+# expect_line FILE TEXT: TEXT must be a whole line of the rendered page.
+expect_line() {
+    if ! grep -qxF -- "$2" "$work/$1.txt"; then
+        echo "FAILED: $1(1) has no line \"$2\""
+        failures=$((failures + 1))
+    fi
+}
+
+# The usage text: the string literals of usage.cpp, split at their line ends.
+sed -n 's/^[[:space:]]*"\(.*\)"[;]*$/\1/p' "$source_dir/src/front_end/usage.cpp" |
+    sed 's/\\n/\n/g' | sed 's/[[:space:]]*$//' | grep -v '^$' | sed 's/^[[:space:]]*//' > "$work/usage"
+if [ "$(wc -l < "$work/usage")" -lt 3 ]; then
+    echo "FAILED: the usage text was not found in src/front_end/usage.cpp"
+    failures=$((failures + 1))
+fi
+while IFS= read -r line; do
+    expect_line zuravavere "$line"
+done < "$work/usage"
+
+# The messages after "riviro : ".
+grep -rhoE --include='*.cpp' '(fatal_error|fatal_exit)\("[^"]+"\)|riviro : [A-Za-z ]+' \
+    "$source_dir/src" | sed -E 's/^fatal_[a-z]+\("(.*)"\)$/\1/; s/^riviro : //' | sort -u > "$work/messages"
+if [ "$(wc -l < "$work/messages")" -lt 5 ]; then
+    echo "FAILED: the messages were not found in src/"
+    failures=$((failures + 1))
+fi
+while IFS= read -r message; do
+    expect_line zuravavere "riviro : $message"
+done < "$work/messages"
+
+dump_usage=$(sed -n 's/.*kDumpUsage = "\(.*\)\\n";.*/\1/p' "$source_dir/src/inspect/dump_command_line.h")
+if [ -z "$dump_usage" ]; then
+    echo "FAILED: the usage line was not found in src/inspect/dump_command_line.h"
+    failures=$((failures + 1))
+else
+    expect_line zuravavere-dump "$dump_usage"
+fi
+exit $((failures != 0))

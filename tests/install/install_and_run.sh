@@ -1,0 +1,60 @@
+#!/bin/sh
+# Usage: install_and_run.sh CMAKE BUILD-DIR SOURCE-DIR BINDIR MANDIR MAN
+# Installs the build into a fresh prefix, then runs the installed programs on
+# a copy of the example series: the converter must succeed and write the
+# series' 1380 bytes, the inspector must read them back, and both manual
+# pages must be installed (and found by man, when MAN is not empty).
+set -u
+cmake=$1
+build_dir=$2
+source_dir=$3
+bindir=$4
+mandir=$5
+man=$6
+
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+fail() {
+    echo "FAILED: $*"
+    exit 1
+}
+
+"$cmake" --install "$build_dir" --prefix "$prefix" > "$work/install.log" 2>&1 ||
+    { cat "$work/install.log"; fail "cmake --install $build_dir --prefix $prefix"; }
+
+for program in zuravavere zuravavere-dump; do
+    [ -x "$prefix/$bindir/$program" ] || fail "$program is not installed in $bindir"
+done
+for page in zuravavere.1 zuravavere-dump.1; do
+    cmp -s "$source_dir/man/$page" "$prefix/$mandir/man1/$page" ||
+        fail "$page is not installed as it is in man/, in $mandir/man1"
+done
+
+mkdir "$work/series" && cp "$source_dir"/examples/run_0*.ztp "$work/series/" || fail "copy examples/"
+cd "$work/series" || exit 1
+
+"$prefix/$bindir/zuravavere" run_0100.ztp run_0200.ztp run_0300.ztp > console.txt 2> errors.txt
+status=$?
+[ "$status" -eq 0 ] || { cat console.txt errors.txt; fail "zuravavere exited with status $status"; }
+[ ! -s errors.txt ] || { cat errors.txt; fail "zuravavere wrote to standard error"; }
+size=$(wc -c < run__bin.ztp) || fail "no run__bin.ztp"
+[ "$size" -eq 1380 ] || fail "run__bin.ztp holds $size bytes, not 1380"
+grep -q '^ time_step 300   TIME=3.158334  TOTAL_PTCL=12' console.txt ||
+    { cat console.txt; fail "no report of the third step"; }
+
+"$prefix/$bindir/zuravavere-dump" run__bin.ztp > table.txt 2> errors.txt
+status=$?
+[ "$status" -eq 0 ] || { cat table.txt errors.txt; fail "zuravavere-dump exited with status $status"; }
+tail -n 1 table.txt | grep -qx '3 blocks, 36 particles, 1380 bytes' ||
+    { cat table.txt; fail "zuravavere-dump does not count 3 blocks of 12 particles"; }
+
+if [ -n "$man" ]; then
+    for page in zuravavere zuravavere-dump; do
+        found=$(MANPATH="$prefix/$mandir" "$man" -w "$page" 2>/dev/null)
+        [ "$found" = "$prefix/$mandir/man1/$page.1" ] ||
+            fail "man -w $page finds \"$found\", not the installed page"
+    done
+fi
+exit 0
