@@ -12,7 +12,8 @@ test:
 	cmake --build --preset test
 	ctest --preset test
 
-# Each libFuzzer target for FUZZ_SECONDS on a copy of its seed corpus (clang).
+# Each libFuzzer target (or those in FUZZ_TARGETS) for FUZZ_SECONDS on a copy
+# of its seed corpus (clang).
 FUZZ_SECONDS ?= 60
 fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run_fuzzers.sh

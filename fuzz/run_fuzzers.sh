@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 
 seconds="${FUZZ_SECONDS:-60}"
 build=build/fuzz
-targets=(fuzz_conversion fuzz_names fuzz_command_line)
+# FUZZ_TARGETS picks some of them, for a long run of one target.
+read -r -a targets <<<"${FUZZ_TARGETS:-fuzz_conversion fuzz_names fuzz_command_line}"
 declare -A max_len=([fuzz_conversion]=65536 [fuzz_names]=1024 [fuzz_command_line]=4096)
 
 # clang++ and the libFuzzer runtime, proven by linking an empty target.
