@@ -206,13 +206,15 @@ float mean_of_times(const std::vector<float>& times) {
         return mean;
     }
     // Over many points the single-precision sum may drift; a double mean
-    // replaces it when the two are more than 4 ulps apart.
+    // replaces it when both are finite and more than 4 ulps apart (a sum
+    // that overflows keeps its infinity).
     double wide_sum = 0.0;
     for (const float t : times) {
         wide_sum += static_cast<double>(t);
     }
     const auto wide_mean = static_cast<float>(wide_sum / static_cast<double>(times.size()));
-    return ulp_distance(mean, wide_mean) > 4 ? wide_mean : mean;
+    const bool both_finite = std::isfinite(mean) && std::isfinite(wide_mean);
+    return both_finite && ulp_distance(mean, wide_mean) > 4 ? wide_mean : mean;
 }
 
 }  // namespace

@@ -108,7 +108,12 @@ void BinaryOutput::write_all(const char* data, std::size_t size, std::int64_t of
 }
 
 void BinaryOutput::flush() {
-    if (fill_ == 0 || failed_) {
+    if (failed_) {
+        // What follows a failed write is dropped: the run is ending.
+        fill_ = 0;
+        return;
+    }
+    if (fill_ == 0) {
         return;
     }
     const std::size_t size = fill_;
@@ -121,7 +126,7 @@ bool BinaryOutput::close() {
     flush();
     const int fd = fd_;
     fd_ = -1;
-    return ::close(fd) == 0;
+    return ::close(fd) == 0 && !failed_;
 }
 
 }  // namespace zuravavere

@@ -72,7 +72,7 @@ class BinaryOutput {
 
     // Fatal "output file write error" when the bytes cannot be written.
     void flush();
-    // Flushes and closes; false when closing fails.
+    // Flushes and closes; false when closing fails or a write failed before.
     bool close();
 
   private:

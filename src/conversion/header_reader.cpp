@@ -79,8 +79,8 @@ void read_step_header(TextSource& input, ParticleStep& step, const ReadContext& 
         context.report.trace_tag_count(tag_count.value);
         for (std::int32_t i = 0; i < tag_count.value; ++i) {
             read_section_line(input, context, tag_count, i, "tag lines", line);
+            // Tags are shown, never written: none is kept.
             context.report.trace_tag(i, line);
-            step.tags.push_back(line);
         }
     }
 

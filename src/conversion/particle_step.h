@@ -12,13 +12,12 @@ struct ParticleStep {
     std::string part_name;  // first word of the file, shown in debug mode only
     std::int32_t major_version = 0;
     std::int32_t minor_version = 0;
-    std::vector<std::string> tags;  // version 2: each tag line as read, line end included
     std::int32_t label_count = 0;
     std::vector<std::string> labels;  // normalised variable names, in file order
     std::int32_t time_label = -1;     // index of the last name that contains "time"
     std::int32_t point_count = 0;
     float time_sum = 0.0f;   // over the points read, in single precision
-    float time_mean = 0.0f;  // time_sum / point_count; not a number without points
+    float time_mean = 0.0f;  // TIME: the mean of the time values; not a number without points
 };
 
 }  // namespace zuravavere

@@ -73,18 +73,26 @@ bool at_line_end_after_blanks(TextSource& input) {
         after_expected);
 }
 
-// Reads one point line and writes its particle record. False when the input
-// ends before the line.
+// Reads one point line and writes its particle record; POINT_LINE is set to
+// its line. False when the input ends before the line.
 bool read_point(TextSource& input, BinaryOutput& output, std::int32_t particle_number,
-                const PointLayout& layout, TimeSums& time_sums, const ReadContext& context) {
-    input.skip_whitespace();
-    if (input.at_end()) {
-        return false;
-    }
-    output.put_int32(particle_number);
+                const PointLayout& layout, TimeSums& time_sums, const ReadContext& context,
+                std::int64_t& point_line) {
     const char* p = input.cursor();
+    // A point line usually starts right after the last one's line feed.
+    if (p == input.limit() || is_whitespace(static_cast<unsigned char>(*p))) [[unlikely]] {
+        input.skip_whitespace();
+        if (input.at_end()) {
+            return false;
+        }
+        p = input.cursor();
+    }
+    point_line = input.line_number();
+    output.put_int32(particle_number);
     for (std::int64_t v = 0; v < layout.values_per_point; ++v) {
-        p = skip_inline_blanks(input.ensure_lookahead(p), input.limit());
+        // Two statements: the limit must be read after the refill.
+        p = input.ensure_lookahead(p);
+        p = skip_inline_blanks(p, input.limit());
         float value;
         const NumberResult number = read_float(p, input.limit(), value);
         if (number.status == NumberStatus::ok && number.end != input.limit()) [[likely]] {
@@ -164,9 +172,9 @@ void stream_step_points(TextSource& input, ParticleStep& step, BinaryOutput& out
         }
         finish_count_line(input, context, has_tags);
         for (std::int32_t i = 0; i < path_points; ++i) {
-            const std::int64_t point_line = input.line_number();
+            std::int64_t point_line = 0;
             if (!read_point(input, output, static_cast<std::int32_t>(points + 1), layout, time_sums,
-                            context)) {
+                            context, point_line)) {
                 if (i == 0) {
                     // A last count followed only by whitespace announces nothing.
                     break;

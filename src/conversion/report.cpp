@@ -7,6 +7,16 @@
 
 namespace zuravavere {
 
+void report_run_start(std::FILE* console) {
+    std::fputs("---\n", console);
+}
+
+void report_input(std::FILE* console, const std::string& input_name,
+                  const std::string& output_name) {
+    std::fprintf(console, "Input File:%s   --->  Output File:%s\n", input_name.c_str(),
+                 output_name.c_str());
+}
+
 void Report::trace_heading(const std::string& part_name, std::int32_t major_version,
                            std::int32_t minor_version) const {
     trace("PART: %s\n", part_name.c_str());

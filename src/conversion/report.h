@@ -13,6 +13,12 @@
 
 namespace zuravavere {
 
+// The run's first line, before any input.
+void report_run_start(std::FILE* console);
+// The line that names an input and the output, before the input is opened.
+void report_input(std::FILE* console, const std::string& input_name,
+                  const std::string& output_name);
+
 class Report {
   public:
     // A PROGRESS display, when there is one, is cleared before every line.
@@ -20,8 +26,6 @@ class Report {
            ConsoleEncoding encoding = ConsoleEncoding::shift_jis,
            ConsoleProgress* progress = nullptr)
         : console_(console), debug_mode_(debug_mode), encoding_(encoding), progress_(progress) {}
-
-    bool debug_mode() const noexcept { return debug_mode_; }
 
     // Debug lines while the header is read.
     void trace_heading(const std::string& part_name, std::int32_t major_version,

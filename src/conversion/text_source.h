@@ -57,14 +57,9 @@ class TextSource {
     int peek();
     bool at_end() { return peek() < 0; }
 
-    // Makes at least `bytes` bytes available after the cursor, or all that is left.
-    void ensure(std::ptrdiff_t bytes) {
-        if (limit_ - cursor_ < bytes && !exhausted_) {
-            fill_more();
-        }
-    }
-    // For the hot loop: the same for kLookahead bytes after P, a position
-    // within the current buffer. Returns where P now lies.
+    // For the hot loop: makes at least kLookahead bytes available after P, a
+    // position within the current buffer, or all that is left. Returns where
+    // P now lies.
     const char* ensure_lookahead(const char* p) {
         if (limit_ - p < kLookahead && !exhausted_) [[unlikely]] {
             cursor_ = p;

@@ -38,10 +38,6 @@ inline constexpr std::int64_t record_words(std::int64_t label_count) noexcept {
 inline constexpr std::int64_t record_size(std::int64_t label_count) noexcept {
     return kWordSize * record_words(label_count);
 }
-inline constexpr std::int64_t block_size(std::int64_t label_count,
-                                         std::int64_t point_count) noexcept {
-    return kBlockLeadingSize + point_count * record_size(label_count);
-}
 
 // The text of an 80-byte field: up to its first zero byte, or all 80 bytes
 // when it has none.

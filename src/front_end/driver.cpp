@@ -8,6 +8,7 @@
 #include "common/tool_exit.h"
 #include "conversion/convert_particle_file.h"
 #include "conversion/progress_line.h"
+#include "conversion/report.h"
 #include "conversion/text_source.h"
 #include "names/step_number.h"
 
@@ -22,8 +23,7 @@ class InputFile {
             fatal_error("input file open error");
         }
         // A directory opens for reading here, but it is no input file.
-        struct stat status;
-        if (::fstat(fd_, &status) != 0 || S_ISDIR(status.st_mode)) {
+        if (::fstat(fd_, &status_) != 0 || S_ISDIR(status_.st_mode)) {
             ::close(fd_);
             fatal_error("input file open error");
         }
@@ -34,15 +34,15 @@ class InputFile {
     int fd() const noexcept { return fd_; }
     // Bytes in the file, when it is a regular file.
     std::optional<std::int64_t> regular_size() const {
-        struct stat status;
-        if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (!S_ISREG(status_.st_mode)) {
             return std::nullopt;
         }
-        return static_cast<std::int64_t>(status.st_size);
+        return static_cast<std::int64_t>(status_.st_size);
     }
 
   private:
     int fd_;
+    struct stat status_ {};
 };
 
 // Creating the output truncates it, so it must not be one of the inputs: by
@@ -60,8 +60,6 @@ void check_output_is_no_input(const RunSettings& settings) {
     }
 }
 
-}  // namespace
-
 // The size of an input large enough to need a progress line, where it can be seen.
 std::optional<std::int64_t> progress_size(const InputFile& input, const ConsoleSetup& console) {
     const std::optional<std::int64_t> size = input.regular_size();
@@ -72,9 +70,11 @@ std::optional<std::int64_t> progress_size(const InputFile& input, const ConsoleS
     return size;
 }
 
+}  // namespace
+
 int run_conversion(const RunSettings& settings, const ConsoleSetup& console_setup) {
     std::FILE* console = console_setup.console;
-    std::fputs("---\n", console);
+    report_run_start(console);
     if (settings.input_names.empty()) {
         fatal_error("no input file");
     }
@@ -88,13 +88,13 @@ int run_conversion(const RunSettings& settings, const ConsoleSetup& console_setu
     std::optional<ParticleFile> output;
     for (int i = 0; i < settings.input_count(); ++i) {
         const std::string& name = settings.input_names[i];
-        std::fprintf(console, "Input File:%s   --->  Output File:%s\n", name.c_str(),
-                     settings.output_name.c_str());
+        report_input(console, name, settings.output_name);
         InputFile input(name);
         if (i == 0) {
             output.emplace(settings.output_name, byte_order);
         }
-        // The report lines go to the terminal too: they clear the line first.
+        // The input's line must reach the terminal before a progress line is
+        // drawn under it; the report lines clear the progress line themselves.
         std::fflush(console);
         std::optional<ProgressLine> progress;
         if (const auto size = progress_size(input, console_setup)) {

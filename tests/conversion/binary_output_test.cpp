@@ -112,9 +112,11 @@ TEST(BinaryOutput, WriteFailureIsFatal) {
         EXPECT_EQ(exit.stream(), ConsoleStream::standard_error);
         EXPECT_EQ(exit.status(), -1);
     }
-    // Nothing more is written once a write has failed.
-    output.put_int32(2);
-    EXPECT_TRUE(output.close());
+    // Nothing more is written once a write has failed, and closing says so.
+    for (std::uint32_t i = 0; i < kWordsPastOneBuffer; ++i) {
+        output.put_int32(2);
+    }
+    EXPECT_FALSE(output.close());
 }
 
 }  // namespace

@@ -53,6 +53,14 @@ StreamResult stream_file(int fd) {
     return result;
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i) {
+        result += text;
+    }
+    return result;
+}
+
 constexpr const char* kHeaderTwoNames = "P 1 0\nnames\n2\nTime\nu\n";
 
 TEST(TrimAndLowercase, NormaliseVariableNames) {
@@ -214,6 +222,12 @@ TEST(StreamStepPoints, DataErrorsNameTheLine) {
          "Error: in.ztp:6: expected 3 points in the path, found 2\n"},
         {"short last path in version 2", "P 2 0\nh\n0\nnames\n1\nTime\n2 5\n1 2 3 4",
          "Error: in.ztp:7: expected 2 points in the path, found 1\n"},
+        // The refill before the blanks adds almost nothing: the blank skip must
+        // stop at the buffer's new end, not at the old one.
+        {"blanks up to the end of the input after a number",
+         "V 1 0\nvariables\n1\ntime\n1000\n" + repeated("0 0 0 1\n", 999) + "0" +
+             std::string(4095, ' '),
+         "Error: in.ztp:1005: expected 4 numbers on a point line, found 1\n"},
         {"short path in the middle", header + "2\n1 2 3 4 5\n1\n1 2 3 4 5\n",
          "Error: in.ztp:8: expected 5 numbers on a point line, found 1\n"},
         {"negative count", header + "-1\n",

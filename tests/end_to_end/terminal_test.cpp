@@ -2,6 +2,8 @@
 // Japanese report lines in UTF-8. Files and pipes keep the exact bytes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -14,14 +16,26 @@ namespace {
 
 // Runs COMMAND (a shell command line) on a pseudo-terminal: what the
 // terminal shows comes back as standard output.
+constexpr const char* kScript = "/usr/bin/script";
+
 ToolResult run_on_terminal(Sandbox& sandbox, const std::string& command,
                            const std::vector<std::string>& environment = {}) {
-    return sandbox.run_program("/usr/bin/script", {"-qec", command, "/dev/null"}, environment);
+    return sandbox.run_program(kScript, {"-qec", command, "/dev/null"}, environment);
 }
+
+// script(1), from util-linux, gives a command a pseudo-terminal.
+class TerminalTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (::access(kScript, X_OK) != 0) {
+            GTEST_SKIP() << kScript << " is missing: no pseudo-terminal to run on";
+        }
+    }
+};
 
 const std::string kErase = "\r\x1B[K";
 
-TEST(ProgressTest, LargeInputShowsAProgressLineOnTheTerminalOnly) {
+TEST_F(TerminalTest, LargeInputShowsAProgressLineOnTheTerminalOnly) {
     Sandbox sandbox;
     // About 70 MB: over the 64 MiB from which the progress line is shown.
     const ToolResult generated =
@@ -54,7 +68,7 @@ TEST(ProgressTest, LargeInputShowsAProgressLineOnTheTerminalOnly) {
     EXPECT_TRUE(same_bytes(terminal_output, sandbox.read_file("big__bin.ztp")));
 }
 
-TEST(ProgressTest, SmallInputsShowNone) {
+TEST_F(TerminalTest, SmallInputsShowNoProgressLine) {
     Sandbox sandbox;
     sandbox.copy_fixture(kTwoPathsFixture, "ex_12.ztp");
 
@@ -64,7 +78,7 @@ TEST(ProgressTest, SmallInputsShowNone) {
     expect_console(result, {"", "", 0});
 }
 
-TEST(TerminalEncodingTest, JapaneseLinesFollowTheTerminalsLocale) {
+TEST_F(TerminalTest, JapaneseLinesFollowTheTerminalsLocale) {
     const std::string sjis_lines = byte_counts(kTwoPathsInputSize, kTwoPathsOutputSize);
     const std::string utf8_lines =
         std::to_string(kTwoPathsInputSize) +
@@ -103,7 +117,7 @@ TEST(TerminalEncodingTest, JapaneseLinesFollowTheTerminalsLocale) {
     }
 }
 
-TEST(TerminalEncodingTest, BrokenNameMessageInUtf8OnAUtf8Terminal) {
+TEST_F(TerminalTest, BrokenNameMessageInUtf8OnAUtf8Terminal) {
     Sandbox sandbox;
     const std::string name = "a\x81.ztp";
 
