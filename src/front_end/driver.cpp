@@ -1,40 +1,19 @@
 #include "front_end/driver.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <optional>
+#include <vector>
 
 #include "common/tool_exit.h"
 #include "conversion/convert_particle_file.h"
+#include "conversion/input_file.h"
+#include "conversion/parallel_conversion.h"
 #include "conversion/text_source.h"
 #include "names/step_number.h"
 
 namespace zuravavere {
 
 namespace {
-
-class InputFile {
-  public:
-    explicit InputFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (fd_ < 0) {
-            fatal_error("input file open error");
-        }
-        // A directory opens for reading here, but it is no input file.
-        struct stat status;
-        if (::fstat(fd_, &status) != 0 || S_ISDIR(status.st_mode)) {
-            ::close(fd_);
-            fatal_error("input file open error");
-        }
-    }
-    ~InputFile() { ::close(fd_); }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-    int fd() const noexcept { return fd_; }
-
-  private:
-    int fd_;
-};
 
 // Creating the output truncates it, so it must not be one of the inputs: by
 // name, or by device and inode when it exists (hard and symbolic links).
@@ -59,23 +38,39 @@ int run_conversion(const RunSettings& settings, std::FILE* console) {
         fatal_error("no input file");
     }
     check_output_is_no_input(settings);
-    const ConversionOptions options{settings.debug_mode, console, settings.scale_factor};
+    ConversionOptions options{settings.debug_mode, console, settings.scale_factor};
+    options.threads = settings.threads;
     const format::ByteOrder byte_order =
         settings.swap_output ? format::ByteOrder::swapped : format::ByteOrder::plain;
     // Every block in it was written to the file when it was committed, so a
     // failure leaves the blocks before it whatever happens to this object.
     std::optional<ParticleFile> output;
+    std::optional<ParallelConversion> parallel;
+    if (options.threads > 1) {
+        parallel.emplace(settings.input_names, options);
+    }
+    // One read buffer for the whole series.
+    std::vector<char> read_buffer;
     for (int i = 0; i < settings.input_count(); ++i) {
         const std::string& name = settings.input_names[i];
         std::fprintf(console, "Input File:%s   --->  Output File:%s\n", name.c_str(),
                      settings.output_name.c_str());
+        const InputDescription description{name, step_number(settings.step_texts[i]), i == 0};
+        if (parallel) {
+            parallel->open_next();
+            if (i == 0) {
+                output.emplace(settings.output_name, byte_order);
+            }
+            parallel->convert_next(*output, description);
+            continue;
+        }
         InputFile input(name);
         if (i == 0) {
             output.emplace(settings.output_name, byte_order);
         }
-        TextSource source(input.fd());
-        const InputDescription description{name, step_number(settings.step_texts[i]), i == 0};
+        TextSource source(input.fd(), std::move(read_buffer));
         convert_particle_file(source, *output, description, options);
+        read_buffer = source.release_buffer();
     }
     return output->binary.close() ? 0 : -1;
 }

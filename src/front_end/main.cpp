@@ -1,11 +1,13 @@
 // The zuravavere command: everything happens in the core library; this turns
 // a failure into its console text and exit status.
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include "common/tool_exit.h"
 #include "front_end/command_line.h"
 #include "front_end/driver.h"
+#include "front_end/thread_count.h"
 
 namespace {
 
@@ -24,7 +26,8 @@ int report_failure(const zuravavere::ToolExit& exit) {
 int main(int argc, char* argv[]) {
     using namespace zuravavere;
     try {
-        const RunSettings settings = parse_command_line(argc, argv);
+        RunSettings settings = parse_command_line(argc, argv);
+        settings.threads = thread_count(std::getenv(kThreadsVariable));
         return run_conversion(settings, stdout);
     } catch (const ToolExit& exit) {
         return report_failure(exit);

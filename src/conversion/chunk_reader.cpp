@@ -1,0 +1,93 @@
+#include "conversion/chunk_reader.h"
+
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace zuravavere {
+
+namespace {
+constexpr char kEndOfInputByte = 0x1A;
+}
+
+void ChunkReader::start(int fd, const TextSource& source) {
+    fd_ = fd;
+    carry_.assign(source.buffered_begin(), source.buffered_begin() + source.buffered_size());
+    const SourcePosition position = source.position();
+    offset_ = position.offset;
+    after_line_feed_ = position.after_line_feed;
+    exhausted_ = source.input_exhausted();
+    failed_ = false;
+}
+
+std::size_t ChunkReader::read_more(std::vector<char>& bytes, std::size_t size) {
+    for (;;) {
+        const ssize_t count = ::read(fd_, bytes.data() + size, bytes.size() - size);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            // The one-thread reader fails when it comes to read here.
+            failed_ = count < 0;
+            exhausted_ = true;
+            return size;
+        }
+        const auto read = static_cast<std::size_t>(count);
+        const void* marker = std::memchr(bytes.data() + size, kEndOfInputByte, read);
+        if (marker != nullptr) {
+            exhausted_ = true;
+            return static_cast<std::size_t>(static_cast<const char*>(marker) - bytes.data());
+        }
+        return size + read;
+    }
+}
+
+ChunkExtent ChunkReader::next(std::vector<char>& bytes) {
+    ChunkExtent extent;
+    extent.start.offset = offset_;
+    extent.start.after_line_feed = after_line_feed_;
+
+    if (bytes.size() < std::max(chunk_size_, carry_.size()) + 1) {
+        bytes.resize(std::max(chunk_size_, carry_.size()) + 1);
+    }
+    std::size_t size = carry_.size();
+    std::copy(carry_.begin(), carry_.end(), bytes.begin());
+    carry_.clear();
+
+    std::size_t cut = 0;
+    std::size_t searched = 0;
+    for (;;) {
+        if (exhausted_) {
+            cut = size;
+            break;
+        }
+        if (size >= chunk_size_) {
+            const void* line_feed = ::memrchr(bytes.data() + searched, '\n', size - searched);
+            if (line_feed != nullptr) {
+                cut = static_cast<std::size_t>(static_cast<const char*>(line_feed) - bytes.data()) +
+                      1;
+                break;
+            }
+            // A line longer than a chunk.
+            searched = size;
+            if (size == bytes.size()) {
+                bytes.resize(bytes.size() * 2);
+            }
+        }
+        size = read_more(bytes, size);
+    }
+
+    carry_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(cut),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(size));
+    extent.size = cut;
+    extent.last = exhausted_ && carry_.empty();
+    extent.read_failed = extent.last && failed_;
+    offset_ += static_cast<std::int64_t>(cut);
+    if (cut > 0) {
+        after_line_feed_ = bytes[cut - 1] == '\n';
+    }
+    return extent;
+}
+
+}  // namespace zuravavere
