@@ -14,6 +14,7 @@ constexpr char kEndOfInputByte = 0x1A;
 void ChunkReader::start(int fd, const TextSource& source) {
     fd_ = fd;
     carry_.assign(source.buffered_begin(), source.buffered_begin() + source.buffered_size());
+    carry_used_ = 0;
     const SourcePosition position = source.position();
     offset_ = position.offset;
     after_line_feed_ = position.after_line_feed;
@@ -47,13 +48,37 @@ ChunkExtent ChunkReader::next(std::vector<char>& bytes) {
     ChunkExtent extent;
     extent.start.offset = offset_;
     extent.start.after_line_feed = after_line_feed_;
-
-    if (bytes.size() < std::max(chunk_size_, carry_.size()) + 1) {
-        bytes.resize(std::max(chunk_size_, carry_.size()) + 1);
+    if (bytes.size() < chunk_size_ + 1) {
+        bytes.resize(chunk_size_ + 1);
     }
-    std::size_t size = carry_.size();
-    std::copy(carry_.begin(), carry_.end(), bytes.begin());
+
+    std::size_t size = 0;
+    const std::size_t carried = carry_.size() - carry_used_;
+    const char* carry = carry_.data() + carry_used_;
+    // Bytes the header reader had buffered may hold many chunks.
+    const void* line_feed = nullptr;
+    if (carried > chunk_size_) {
+        line_feed = ::memrchr(carry, '\n', chunk_size_);
+        if (line_feed == nullptr) {
+            line_feed = std::memchr(carry + chunk_size_, '\n', carried - chunk_size_);
+        }
+    }
+    if (line_feed != nullptr) {
+        size = static_cast<std::size_t>(static_cast<const char*>(line_feed) - carry) + 1;
+        if (bytes.size() < size) {
+            bytes.resize(size);
+        }
+        std::copy(carry, carry + size, bytes.begin());
+        carry_used_ += size;
+        return finish(extent, bytes, size);
+    }
+    if (bytes.size() < carried + 1) {
+        bytes.resize(carried + 1);
+    }
+    std::copy(carry, carry + carried, bytes.begin());
+    size = carried;
     carry_.clear();
+    carry_used_ = 0;
 
     std::size_t cut = 0;
     std::size_t searched = 0;
@@ -63,7 +88,7 @@ ChunkExtent ChunkReader::next(std::vector<char>& bytes) {
             break;
         }
         if (size >= chunk_size_) {
-            const void* line_feed = ::memrchr(bytes.data() + searched, '\n', size - searched);
+            line_feed = ::memrchr(bytes.data() + searched, '\n', size - searched);
             if (line_feed != nullptr) {
                 cut = static_cast<std::size_t>(static_cast<const char*>(line_feed) - bytes.data()) +
                       1;
@@ -77,15 +102,19 @@ ChunkExtent ChunkReader::next(std::vector<char>& bytes) {
         }
         size = read_more(bytes, size);
     }
-
     carry_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(cut),
                   bytes.begin() + static_cast<std::ptrdiff_t>(size));
-    extent.size = cut;
-    extent.last = exhausted_ && carry_.empty();
+    return finish(extent, bytes, cut);
+}
+
+ChunkExtent ChunkReader::finish(ChunkExtent& extent, const std::vector<char>& bytes,
+                                std::size_t size) {
+    extent.size = size;
+    extent.last = exhausted_ && carry_used_ == carry_.size();
     extent.read_failed = extent.last && failed_;
-    offset_ += static_cast<std::int64_t>(cut);
-    if (cut > 0) {
-        after_line_feed_ = bytes[cut - 1] == '\n';
+    offset_ += static_cast<std::int64_t>(size);
+    if (size > 0) {
+        after_line_feed_ = bytes[size - 1] == '\n';
     }
     return extent;
 }

@@ -39,10 +39,15 @@ class ChunkReader {
   private:
     // One read() after SIZE bytes of BYTES; sets exhausted_ at the end of the input.
     std::size_t read_more(std::vector<char>& bytes, std::size_t size);
+    // Completes EXTENT for a chunk of SIZE bytes and moves past it.
+    ChunkExtent finish(ChunkExtent& extent, const std::vector<char>& bytes, std::size_t size);
 
     std::size_t chunk_size_;
     int fd_ = -1;
-    std::vector<char> carry_;  // the part of a line read after the last chunk
+    // Read but not handed out yet: the header reader's buffered bytes, or the
+    // part of a line read after the last chunk; the first carry_used_ are gone.
+    std::vector<char> carry_;
+    std::size_t carry_used_ = 0;
     std::int64_t offset_ = 0;  // of the carried bytes
     bool after_line_feed_ = false;
     bool exhausted_ = false;
