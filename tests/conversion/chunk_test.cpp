@@ -107,7 +107,9 @@ TEST(ChunkReader, CutsAfterLineFeedsAndKeepsEveryByte) {
         {"aa\nbb\ncc\ndd", "aa\nbb\ncc\ndd"},
         {"aa\nbb\n", "aa\nbb\n"},
         {"a\n" + long_line + "b\n" + long_line, "a\n" + long_line + "b\n" + long_line},
-        {"aa\nb\x1A" "cc\ndd\n", "aa\nb"},
+        {"aa\nb\x1A"
+         "cc\ndd\n",
+         "aa\nb"},
         {many_lines + "\x1A" + many_lines, many_lines},
         {many_lines, many_lines},
         {"", ""},
@@ -154,7 +156,8 @@ std::string describe(const ParsedLines& lines, std::size_t values_per_point) {
         if (item.count == kPointLine) {
             for (std::size_t v = 0; v < values_per_point; ++v) {
                 char number[32];
-                std::snprintf(number, sizeof number, "%g", static_cast<double>(lines.values[value++]));
+                std::snprintf(number, sizeof number, "%g",
+                              static_cast<double>(lines.values[value++]));
                 text += std::string(v == 0 ? "" : ",") + number;
             }
         } else if (item.count == kBareCount) {
@@ -176,7 +179,8 @@ TEST(ParseLines, PointAndCountLinesOrWhereTheParseStops) {
         std::string parsed;
     };
     const Case cases[] = {
-        {true, "2 7\n1 2 3 4\n\n  5e1\t6 7 -8 \r\n", "@0-4:n2 @1-12:1,2,3,4 @3-28:50,6,7,-8 complete/4"},
+        {true, "2 7\n1 2 3 4\n\n  5e1\t6 7 -8 \r\n",
+         "@0-4:n2 @1-12:1,2,3,4 @3-28:50,6,7,-8 complete/4"},
         // The last line of an input may lack its line feed.
         {false, "3\n1 2 3 4", "@0-2:n3 @1-9:1,2,3,4 complete/1"},
         // Numbers run together the way the one-thread reader reads them.
@@ -253,8 +257,8 @@ Written write_chunks(const std::vector<std::string>& chunks, bool has_tags, floa
 }
 
 TEST(OrderedWriter, NumbersScalesAndSumsAcrossChunks) {
-    const Written w = write_chunks({"2 1\n1 2 3 0.5\n", "\n4 5 6 0.25\n1 1\n", "7 8 9 1\n"}, true,
-                                   2.0f);
+    const Written w =
+        write_chunks({"2 1\n1 2 3 0.5\n", "\n4 5 6 0.25\n1 1\n", "7 8 9 1\n"}, true, 2.0f);
     EXPECT_EQ(w.items, (std::vector<std::size_t>{2, 2, 1}));
     EXPECT_TRUE(w.fits);
     EXPECT_EQ(w.state.points, 3);
