@@ -22,6 +22,13 @@ class GrowingArray {
     const T& operator[](std::size_t i) const noexcept { return data_[i]; }
     void clear() noexcept { size_ = 0; }
     void truncate(std::size_t size) noexcept { size_ = size; }
+    // Storage for COUNT values in all, never touched here: the pages a parse
+    // does not fill cost no memory.
+    void reserve(std::size_t count) {
+        if (count > capacity_) {
+            grow(count);
+        }
+    }
     // Room for COUNT more values, counted in the size, left to the caller to fill.
     T* extend(std::size_t count) {
         if (size_ + count > capacity_) {
@@ -34,7 +41,7 @@ class GrowingArray {
 
   private:
     void grow(std::size_t needed) {
-        std::size_t capacity = capacity_ == 0 ? 1024 : capacity_ * 2;
+        std::size_t capacity = capacity_ == 0 ? 1024 : capacity_;
         while (capacity < needed) {
             capacity *= 2;
         }

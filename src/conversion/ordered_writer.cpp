@@ -1,5 +1,6 @@
 #include "conversion/ordered_writer.h"
 
+#include <bit>
 #include <limits>
 
 #include "format/particle_format.h"
@@ -13,16 +14,18 @@ OrderedWriter::OrderedWriter(const ParticleStep& step, BinaryOutput& output, flo
       position_scale_(position_scale) {}
 
 inline void OrderedWriter::write_point(const float* values) {
-    output_.put_int32(static_cast<std::int32_t>(state_.points));
-    for (std::size_t v = 0; v < format::kPositionWords; ++v) {
-        output_.put_float32(values[v] * position_scale_);
+    const format::ByteOrder order = output_.order();
+    char* at = output_.append_words(1 + values_per_point_);
+    format::store_word(at, static_cast<std::uint32_t>(state_.points), order);
+    at += 4;
+    for (std::size_t v = 0; v < format::kPositionWords; ++v, at += 4) {
+        format::store_word(at, std::bit_cast<std::uint32_t>(values[v] * position_scale_), order);
     }
-    for (std::size_t v = format::kPositionWords; v < values_per_point_; ++v) {
-        if (v == time_index_) {
-            state_.time_sums.single += values[v];
-            state_.time_sums.precise += values[v];
-        }
-        output_.put_float32(values[v]);
+    const float time = values[time_index_];
+    state_.time_sums.single += time;
+    state_.time_sums.precise += time;
+    for (std::size_t v = format::kPositionWords; v < values_per_point_; ++v, at += 4) {
+        format::store_word(at, std::bit_cast<std::uint32_t>(values[v]), order);
     }
 }
 

@@ -29,7 +29,8 @@ namespace zuravavere {
 namespace {
 
 // Chunks read and not yet written, at most: bounds the memory whatever the
-// size of the inputs.
+// size of the inputs. Two per parser, so that a parser that finished early
+// finds work while the writer waits for a slower one.
 constexpr int kMaxChunksInFlight = 16;
 
 enum class SlotState { free, read, parsing, parsed };
@@ -95,7 +96,7 @@ struct ParallelConversion::Pipeline {
     Pipeline(const std::vector<std::string>& names, const ConversionOptions& conversion_options)
         : input_names(names),
           options(conversion_options),
-          slots(static_cast<std::size_t>(std::min(options.threads + 2, kMaxChunksInFlight))),
+          slots(static_cast<std::size_t>(std::min(2 * options.threads + 2, kMaxChunksInFlight))),
           chunk_reader(kChunkBytes) {}
 
     // Reader thread.
