@@ -1,5 +1,6 @@
 #include "conversion/chunk_reader.h"
 
+#include <poll.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -11,8 +12,9 @@ namespace {
 constexpr char kEndOfInputByte = 0x1A;
 }
 
-void ChunkReader::start(int fd, const TextSource& source) {
+void ChunkReader::start(int fd, const TextSource& source, int interrupt_fd) {
     fd_ = fd;
+    interrupt_fd_ = interrupt_fd;
     carry_.assign(source.buffered_begin(), source.buffered_begin() + source.buffered_size());
     carry_used_ = 0;
     const SourcePosition position = source.position();
@@ -24,6 +26,18 @@ void ChunkReader::start(int fd, const TextSource& source) {
 
 std::size_t ChunkReader::read_more(std::vector<char>& bytes, std::size_t size) {
     for (;;) {
+        if (interrupt_fd_ >= 0) {
+            pollfd waiting[2] = {{fd_, POLLIN, 0}, {interrupt_fd_, POLLIN, 0}};
+            if (::poll(waiting, 2, -1) < 0 && errno != EINTR) {
+                throw Interrupted{};
+            }
+            if (waiting[1].revents != 0) {
+                throw Interrupted{};
+            }
+            if (waiting[0].revents == 0) {
+                continue;
+            }
+        }
         const ssize_t count = ::read(fd_, bytes.data() + size, bytes.size() - size);
         if (count < 0 && errno == EINTR) {
             continue;

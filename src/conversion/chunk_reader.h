@@ -29,7 +29,12 @@ class ChunkReader {
     // Starts an input: the bytes SOURCE has buffered but not consumed, at its
     // cursor, which stands at a line start, then whatever FD still holds
     // unless SOURCE has already met the end of the input.
-    void start(int fd, const TextSource& source);
+    // When INTERRUPT_FD is not -1, a read waits for FD or INTERRUPT_FD to be
+    // readable, and throws ChunkReader::Interrupted once INTERRUPT_FD is: a
+    // pipe may keep a reader waiting for ever.
+    void start(int fd, const TextSource& source, int interrupt_fd = -1);
+
+    struct Interrupted {};
 
     // Fills BYTES, grown as needed (its size is its capacity, not the
     // chunk's), with the next chunk. Every chunk but the last ends with a line
@@ -44,6 +49,7 @@ class ChunkReader {
 
     std::size_t chunk_size_;
     int fd_ = -1;
+    int interrupt_fd_ = -1;
     // Read but not handed out yet: the header reader's buffered bytes, or the
     // part of a line read after the last chunk; the first carry_used_ are gone.
     std::vector<char> carry_;

@@ -1,6 +1,8 @@
 #include "conversion/parallel_conversion.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
@@ -129,6 +131,8 @@ struct ParallelConversion::Pipeline {
     bool reader_finished = false;
     std::exception_ptr reader_failure;
     std::vector<std::thread> threads;
+    // Written to when the run stops, to wake a reader waiting on a pipe.
+    int interrupt_pipe[2] = {-1, -1};
 
     std::size_t current_input = 0;  // writer only
 };
@@ -157,6 +161,8 @@ void ParallelConversion::Pipeline::read_inputs() {
     try {
         for (std::size_t i = 0; i < input_names.size() && read_input(i); ++i) {
         }
+    } catch (const ChunkReader::Interrupted&) {
+        // The run is over.
     } catch (...) {
         const std::lock_guard lock(mutex);
         reader_failure = std::current_exception();
@@ -174,7 +180,8 @@ bool ParallelConversion::Pipeline::read_input(std::size_t index) {
     // Opening or reading a pipe or a device ahead may block, or take what
     // another reader was to get: such an input waits for its turn.
     struct stat status;
-    if (::stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    const bool regular = ::stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    if (!regular) {
         std::unique_lock lock(mutex);
         space.wait(lock, [&] { return stopping || writer_input >= index; });
         if (stopping) {
@@ -204,7 +211,7 @@ bool ParallelConversion::Pipeline::read_input(std::size_t index) {
         slot->step = ParticleStep{};
         try {
             read_step_header(source, slot->step, context);
-            chunk_reader.start(file->fd(), source);
+            chunk_reader.start(file->fd(), source, regular ? -1 : interrupt_pipe[0]);
             slot->first_line = source.line_number();
         } catch (...) {
             slot->header_failure = std::current_exception();
@@ -293,11 +300,21 @@ void ParallelConversion::Pipeline::stop() {
         const std::lock_guard lock(mutex);
         stopping = true;
     }
+    if (interrupt_pipe[1] >= 0) {
+        const char byte = 0;
+        (void)!::write(interrupt_pipe[1], &byte, 1);
+    }
     space.notify_all();
     work.notify_all();
     parsed.notify_all();
     for (std::thread& thread : threads) {
         thread.join();
+    }
+    for (int& fd : interrupt_pipe) {
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
     }
 }
 
@@ -343,6 +360,10 @@ ParallelConversion::ParallelConversion(const std::vector<std::string>& input_nam
                                        const ConversionOptions& options)
     : pipeline_(std::make_unique<Pipeline>(input_names, options)) {
     Pipeline& p = *pipeline_;
+    if (::pipe2(p.interrupt_pipe, O_CLOEXEC) != 0) {
+        // Then a reader waiting on a pipe is only ended by the pipe.
+        p.interrupt_pipe[0] = p.interrupt_pipe[1] = -1;
+    }
     try {
         p.threads.emplace_back([&p] { p.read_inputs(); });
         for (int i = 0; i < options.threads; ++i) {

@@ -10,8 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdint>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -285,6 +288,49 @@ TEST(ThreadDifferentialTest, NamedPipeInput) {
         expect_same_runs(runs[0], runs[1]);
         EXPECT_EQ(runs[0].result.exit_status, fault == Fault::none ? 0 : 1);
     }
+}
+
+// A fault in a pipe whose writer keeps it open: the run ends at the fault, as
+// on one thread, without waiting for the rest of the pipe.
+TEST(ThreadDifferentialTest, FaultInAPipeThatStaysOpen) {
+    std::signal(SIGPIPE, SIG_IGN);
+    Sandbox sandbox;
+    // Long lines, so that the chunks in flight hold all of it: the chunk
+    // reader has read it all and waits on the pipe for more when the writer
+    // comes to the fault. The one-thread reader needs 4 KiB of look-ahead at
+    // the fault, and has it.
+    std::string piped =
+        "VIDUVOZADIV 2 0\nParticle tags\n1\nInjector: inlet\nVariables\n3\nTime\nU\nV\n10 1\n";
+    for (int i = 0; i < 10; ++i) {
+        piped += (i == 3 ? "1 2 x" : "1 2 3 4 5 6") + std::string(800, ' ') + "\n";
+    }
+    const std::string fifo = (sandbox.folder() / "run_0100.ztp").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    RunResult runs[2];
+    const char* thread_counts[] = {"1", "4"};
+    for (int r = 0; r < 2; ++r) {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        std::thread writer([&] {
+            const int fd = ::open(fifo.c_str(), O_WRONLY);
+            (void)!::write(fd, piped.data(), piped.size());
+            std::unique_lock lock(mutex);
+            finished.wait_for(lock, std::chrono::seconds(20), [&] { return done; });
+            ::close(fd);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        runs[r] = run_with_threads(sandbox, {"run_0100.ztp"}, thread_counts[r]);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        {
+            const std::lock_guard lock(mutex);
+            done = true;
+        }
+        finished.notify_one();
+        writer.join();
+    }
+    expect_same_runs(runs[0], runs[1]);
+    EXPECT_EQ(runs[0].result.exit_status, 1);
 }
 
 }  // namespace
