@@ -24,7 +24,7 @@ void ChunkReader::start(int fd, const TextSource& source, int interrupt_fd) {
     failed_ = false;
 }
 
-std::size_t ChunkReader::read_more(std::vector<char>& bytes, std::size_t size) {
+std::size_t ChunkReader::read_more(GrowingArray<char>& bytes, std::size_t size) {
     for (;;) {
         if (interrupt_fd_ >= 0) {
             pollfd waiting[2] = {{fd_, POLLIN, 0}, {interrupt_fd_, POLLIN, 0}};
@@ -38,7 +38,7 @@ std::size_t ChunkReader::read_more(std::vector<char>& bytes, std::size_t size) {
                 continue;
             }
         }
-        const ssize_t count = ::read(fd_, bytes.data() + size, bytes.size() - size);
+        const ssize_t count = ::read(fd_, bytes.data() + size, bytes.capacity() - size);
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -58,13 +58,13 @@ std::size_t ChunkReader::read_more(std::vector<char>& bytes, std::size_t size) {
     }
 }
 
-ChunkExtent ChunkReader::next(std::vector<char>& bytes) {
+ChunkExtent ChunkReader::next(GrowingArray<char>& bytes) {
     ChunkExtent extent;
     extent.start.offset = offset_;
     extent.start.after_line_feed = after_line_feed_;
-    if (bytes.size() < chunk_size_ + 1) {
-        bytes.resize(chunk_size_ + 1);
-    }
+    // Never cleared: a small input touches only what it reads.
+    bytes.clear();
+    bytes.reserve(chunk_size_ + 1);
 
     std::size_t size = 0;
     const std::size_t carried = carry_.size() - carry_used_;
@@ -79,17 +79,13 @@ ChunkExtent ChunkReader::next(std::vector<char>& bytes) {
     }
     if (line_feed != nullptr) {
         size = static_cast<std::size_t>(static_cast<const char*>(line_feed) - carry) + 1;
-        if (bytes.size() < size) {
-            bytes.resize(size);
-        }
-        std::copy(carry, carry + size, bytes.begin());
+        bytes.reserve(size);
+        std::copy(carry, carry + size, bytes.data());
         carry_used_ += size;
         return finish(extent, bytes, size);
     }
-    if (bytes.size() < carried + 1) {
-        bytes.resize(carried + 1);
-    }
-    std::copy(carry, carry + carried, bytes.begin());
+    bytes.reserve(carried + 1);
+    std::copy(carry, carry + carried, bytes.data());
     size = carried;
     carry_.clear();
     carry_used_ = 0;
@@ -110,25 +106,25 @@ ChunkExtent ChunkReader::next(std::vector<char>& bytes) {
             }
             // A line longer than a chunk.
             searched = size;
-            if (size == bytes.size()) {
-                bytes.resize(bytes.size() * 2);
+            if (size == bytes.capacity()) {
+                bytes.truncate(size);
+                bytes.reserve(2 * size);
             }
         }
         size = read_more(bytes, size);
     }
-    carry_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(cut),
-                  bytes.begin() + static_cast<std::ptrdiff_t>(size));
+    carry_.assign(bytes.data() + cut, bytes.data() + size);
     return finish(extent, bytes, cut);
 }
 
-ChunkExtent ChunkReader::finish(ChunkExtent& extent, const std::vector<char>& bytes,
-                                std::size_t size) {
+ChunkExtent ChunkReader::finish(ChunkExtent& extent, GrowingArray<char>& bytes, std::size_t size) {
+    bytes.truncate(size);
     extent.size = size;
     extent.last = exhausted_ && carry_used_ == carry_.size();
     extent.read_failed = extent.last && failed_;
     offset_ += static_cast<std::int64_t>(size);
     if (size > 0) {
-        after_line_feed_ = bytes[size - 1] == '\n';
+        after_line_feed_ = bytes.data()[size - 1] == '\n';
     }
     return extent;
 }

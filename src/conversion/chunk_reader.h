@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "conversion/growing_array.h"
 #include "conversion/text_source.h"
 
 namespace zuravavere {
@@ -36,16 +37,15 @@ class ChunkReader {
 
     struct Interrupted {};
 
-    // Fills BYTES, grown as needed (its size is its capacity, not the
-    // chunk's), with the next chunk. Every chunk but the last ends with a line
-    // feed; after the last, next() must not be called again.
-    ChunkExtent next(std::vector<char>& bytes);
+    // Fills BYTES with the next chunk. Every chunk but the last ends with a
+    // line feed; after the last, next() must not be called again.
+    ChunkExtent next(GrowingArray<char>& bytes);
 
   private:
     // One read() after SIZE bytes of BYTES; sets exhausted_ at the end of the input.
-    std::size_t read_more(std::vector<char>& bytes, std::size_t size);
+    std::size_t read_more(GrowingArray<char>& bytes, std::size_t size);
     // Completes EXTENT for a chunk of SIZE bytes and moves past it.
-    ChunkExtent finish(ChunkExtent& extent, const std::vector<char>& bytes, std::size_t size);
+    ChunkExtent finish(ChunkExtent& extent, GrowingArray<char>& bytes, std::size_t size);
 
     std::size_t chunk_size_;
     int fd_ = -1;

@@ -35,6 +35,9 @@ namespace {
 // finds work while the writer waits for a slower one.
 constexpr int kMaxChunksInFlight = 16;
 
+// An input whose paths take at most this many bytes is parsed by the reader.
+constexpr std::size_t kInlineParseBytes = std::size_t{64} << 10;
+
 enum class SlotState { free, read, parsing, parsed };
 
 // One chunk on its way from the reader through a parser to the writer. The
@@ -42,6 +45,7 @@ enum class SlotState { free, read, parsing, parsed };
 struct Slot {
     SlotState state = SlotState::free;
     bool first = false;
+    bool parsed_by_reader = false;      // no parser needs to look at it
     std::exception_ptr open_failure;    // first only, and then the last chunk
     std::exception_ptr header_failure;  // the same
     std::exception_ptr parse_failure;
@@ -49,12 +53,13 @@ struct Slot {
     ParticleStep step;
     std::int64_t first_line = 1;  // of the first chunk
     LineLayout layout{0, false};
-    std::vector<char> bytes;
+    GrowingArray<char> bytes;
     ChunkExtent extent;
     ParsedLines lines;
 
     void reset() {
         first = false;
+        parsed_by_reader = false;
         open_failure = nullptr;
         header_failure = nullptr;
         parse_failure = nullptr;
@@ -108,6 +113,7 @@ struct ParallelConversion::Pipeline {
     void publish(Slot& slot);
     // Parser threads.
     void parse_chunks();
+    static void parse_chunk(Slot& slot);
     // Writer, on the calling thread.
     Slot& wait_parsed();
     void release(Slot& slot);
@@ -149,12 +155,20 @@ Slot* ParallelConversion::Pipeline::acquire_slot() {
 }
 
 void ParallelConversion::Pipeline::publish(Slot& slot) {
+    bool to_writer = false;
     {
         const std::lock_guard lock(mutex);
-        slot.state = SlotState::read;
+        // Straight to the writer when no parser has a chunk before it to take.
+        to_writer = slot.parsed_by_reader && parse_count == read_count;
+        slot.state = to_writer ? SlotState::parsed : SlotState::read;
+        parse_count += to_writer ? 1 : 0;
         ++read_count;
     }
-    work.notify_one();
+    if (to_writer) {
+        parsed.notify_one();
+    } else {
+        work.notify_one();
+    }
 }
 
 void ParallelConversion::Pipeline::read_inputs() {
@@ -199,6 +213,7 @@ bool ParallelConversion::Pipeline::read_input(std::size_t index) {
     } catch (...) {
         slot->open_failure = std::current_exception();
         slot->extent.last = true;
+        slot->parsed_by_reader = true;
         publish(*slot);
         return false;
     }
@@ -221,6 +236,7 @@ bool ParallelConversion::Pipeline::read_input(std::size_t index) {
     slot->trace = trace.take();
     if (slot->header_failure) {
         slot->extent.last = true;
+        slot->parsed_by_reader = true;
         publish(*slot);
         return false;
     }
@@ -231,6 +247,13 @@ bool ParallelConversion::Pipeline::read_input(std::size_t index) {
         slot->layout = layout;
         slot->extent = chunk_reader.next(slot->bytes);
         const bool last = slot->extent.last;
+        if (slot->first && last && slot->extent.size <= kInlineParseBytes) {
+            // A small input whole: handing it to a parser would cost more
+            // than parsing it here, and a series of them keeps the parsers
+            // waiting on the reader anyway.
+            parse_chunk(*slot);
+            slot->parsed_by_reader = true;
+        }
         publish(*slot);
         if (last) {
             return true;
@@ -239,6 +262,15 @@ bool ParallelConversion::Pipeline::read_input(std::size_t index) {
         if (slot == nullptr) {
             return false;
         }
+    }
+}
+
+void ParallelConversion::Pipeline::parse_chunk(Slot& slot) {
+    try {
+        const char* begin = slot.bytes.data();
+        parse_lines(begin, begin + slot.extent.size, slot.layout, slot.lines);
+    } catch (...) {
+        slot.parse_failure = std::current_exception();
     }
 }
 
@@ -255,13 +287,8 @@ void ParallelConversion::Pipeline::parse_chunks() {
             ++parse_count;
             slot->state = SlotState::parsing;
         }
-        if (!slot->open_failure && !slot->header_failure) {
-            try {
-                const char* begin = slot->bytes.data();
-                parse_lines(begin, begin + slot->extent.size, slot->layout, slot->lines);
-            } catch (...) {
-                slot->parse_failure = std::current_exception();
-            }
+        if (!slot->parsed_by_reader) {
+            parse_chunk(*slot);
         }
         {
             const std::lock_guard lock(mutex);

@@ -41,7 +41,7 @@ ReadChunks read_chunks(int fd, int header_lines, std::size_t chunk_size) {
     ChunkReader reader(chunk_size);
     reader.start(fd, source);
     ReadChunks result;
-    std::vector<char> bytes;
+    GrowingArray<char> bytes;
     for (;;) {
         const ChunkExtent extent = reader.next(bytes);
         result.chunks.emplace_back(bytes.data(), extent.size);
