@@ -25,6 +25,8 @@ void ChunkReader::start(int fd, const TextSource& source, int interrupt_fd) {
 }
 
 std::size_t ChunkReader::read_more(GrowingArray<char>& bytes, std::size_t size) {
+    // Up to a chunk's worth, or all the room there is for a long line.
+    const std::size_t room = size < chunk_size_ ? chunk_size_ - size : bytes.capacity() - size;
     for (;;) {
         if (interrupt_fd_ >= 0) {
             pollfd waiting[2] = {{fd_, POLLIN, 0}, {interrupt_fd_, POLLIN, 0}};
@@ -38,7 +40,7 @@ std::size_t ChunkReader::read_more(GrowingArray<char>& bytes, std::size_t size) 
                 continue;
             }
         }
-        const ssize_t count = ::read(fd_, bytes.data() + size, bytes.capacity() - size);
+        const ssize_t count = ::read(fd_, bytes.data() + size, room);
         if (count < 0 && errno == EINTR) {
             continue;
         }

@@ -25,7 +25,7 @@ namespace zuravavere {
 #ifdef ZURAVAVERE_TEST_CHUNK_BYTES
 inline constexpr std::size_t kChunkBytes = ZURAVAVERE_TEST_CHUNK_BYTES;
 #else
-inline constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kChunkBytes = std::size_t{512} << 10;
 #endif
 
 class ParallelConversion {
