@@ -26,12 +26,13 @@ namespace zuravavere::end_to_end {
 namespace {
 
 // Ways of writing the same paths that the reader must take alike.
-enum class Layout { plain, blank_lines, crlf, long_lines, end_marker };
+enum class Layout { plain, blank_lines, crlf, long_lines, end_marker, last_count };
 // Faults the reader must report alike.
 enum class Fault { none, short_line, word, missing_point };
 
 const char* name_of(Layout layout) {
-    constexpr const char* kNames[] = {"plain", "blank lines", "CR LF", "long lines", "0x1A"};
+    constexpr const char* kNames[] = {"plain",      "blank lines", "CR LF",
+                                      "long lines", "0x1A",        "a last count alone"};
     return kNames[static_cast<int>(layout)];
 }
 const char* name_of(Fault fault) {
@@ -133,6 +134,11 @@ std::string lay_out(Layout layout, std::vector<std::string> lines, std::mt19937_
                 line.insert(line[0] == '-' ? 1 : 0, std::string(400, '0'));
             }
             break;
+        case Layout::last_count:
+            // A count with nothing after it but blanks, in version 2 without its tag.
+            lines.push_back("7\n");
+            lines.push_back(" \t\n");
+            break;
         case Layout::end_marker: {
             // Before a count in the second half, so that the paths before it are whole.
             std::size_t cut = lines.size() / 2 + random() % (lines.size() / 2);
@@ -201,7 +207,7 @@ TEST(ThreadDifferentialTest, SameRunAsOneThread) {
     std::vector<Case> cases;
     int index = 0;
     for (Layout layout : {Layout::plain, Layout::blank_lines, Layout::crlf, Layout::long_lines,
-                          Layout::end_marker}) {
+                          Layout::end_marker, Layout::last_count}) {
         for (Fault fault : {Fault::none, Fault::short_line, Fault::word, Fault::missing_point}) {
             cases.push_back({1 + index % 2, (index % 3 == 0) ? 1 : (index % 3 == 1 ? 3 : 8), layout,
                              fault, option_sets[index % 3]});
