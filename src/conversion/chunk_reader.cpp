@@ -15,6 +15,11 @@ constexpr char kEndOfInputByte = 0x1A;
 void ChunkReader::start(int fd, const TextSource& source, int interrupt_fd) {
     fd_ = fd;
     interrupt_fd_ = interrupt_fd;
+    // Kept from input to input: reserved beyond the size, so that a series
+    // of inputs reallocates it rarely.
+    if (carry_.capacity() < source.buffered_size()) {
+        carry_.reserve(2 * source.buffered_size());
+    }
     carry_.assign(source.buffered_begin(), source.buffered_begin() + source.buffered_size());
     carry_used_ = 0;
     const SourcePosition position = source.position();

@@ -35,6 +35,10 @@ namespace {
 // finds work while the writer waits for a slower one.
 constexpr int kMaxChunksInFlight = 16;
 
+// The header reader's buffer: enough for most headers in one read, and the
+// chunk reader reads the rest of the input straight into its chunks.
+constexpr std::size_t kHeaderBufferBytes = std::size_t{64} << 10;
+
 // An input whose paths take at most this many bytes is parsed by the reader.
 constexpr std::size_t kInlineParseBytes = std::size_t{64} << 10;
 
@@ -104,7 +108,8 @@ struct ParallelConversion::Pipeline {
         : input_names(names),
           options(conversion_options),
           slots(static_cast<std::size_t>(std::min(2 * options.threads + 2, kMaxChunksInFlight))),
-          chunk_reader(kChunkBytes) {}
+          chunk_reader(kChunkBytes),
+          header_buffer(kHeaderBufferBytes) {}
 
     // Reader thread.
     void read_inputs();

@@ -18,7 +18,7 @@ TextSource::TextSource(int fd) : fd_(fd), buffer_(kReadSize) {
 }
 
 TextSource::TextSource(int fd, std::vector<char>&& buffer) : fd_(fd), buffer_(std::move(buffer)) {
-    if (buffer_.size() < kReadSize) {
+    if (buffer_.size() < kMinBufferSize) {
         buffer_.resize(kReadSize);
     }
     cursor_ = buffer_.data();

@@ -56,8 +56,12 @@ class TextSource {
 
     // Reads from fd, which stays owned by the caller.
     explicit TextSource(int fd);
-    // The same, reading into BUFFER (grown to kReadSize when smaller), so that
-    // a series of inputs allocates it once; release_buffer() gives it back.
+    // The same, reading into BUFFER, so that a series of inputs allocates it
+    // once; release_buffer() gives it back. A buffer smaller than
+    // kMinBufferSize (an empty one) gets kReadSize bytes; a larger one is used
+    // at its size, as far as the lines allow: a reader of headers alone reads
+    // no more than it needs.
+    static constexpr std::size_t kMinBufferSize = 2 * static_cast<std::size_t>(kLookahead);
     TextSource(int fd, std::vector<char>&& buffer);
     // Goes on at START with the bytes SUPPLIER hands out, which must contain
     // no 0x1A.

@@ -2,6 +2,7 @@
 // parsing a chunk's lines, and writing parsed chunks in file order.
 #include "conversion/chunk_parser.h"
 #include "conversion/chunk_reader.h"
+#include "conversion/header_reader.h"
 #include "conversion/ordered_writer.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,39 @@ TEST(ChunkReader, CutsAfterLineFeedsAndKeepsEveryByte) {
             ::close(pipe_fd);
         }
     }
+}
+
+// The parallel conversion reads headers through a small buffer: a header
+// longer than it still reads whole, and the chunks begin right after it.
+TEST(ChunkReader, StartsAfterAHeaderLongerThanTheHeaderBuffer) {
+    const std::string tag(50000, 't');
+    const std::string header = "VIDUVOZADIV 2 0\ntags\n1\n" + tag + "\nVariables\n1\nTime\n";
+    std::string body;
+    for (int i = 0; i < 2000; ++i) {
+        body += "1 " + std::to_string(i) + "\n";
+    }
+    const int fd = memory_file(header + body);
+    TextSource source(fd, std::vector<char>(TextSource::kMinBufferSize));
+    std::FILE* console = std::tmpfile();
+    const Report report(console, false);
+    ParticleStep step;
+    read_step_header(source, step, ReadContext{"in.ztp", report});
+    std::fclose(console);
+    ASSERT_EQ(step.tags.size(), 1u);
+    EXPECT_EQ(step.tags[0], tag + "\n");
+    EXPECT_EQ(step.labels, (std::vector<std::string>{"time(ZTP)"}));
+    EXPECT_EQ(source.line_number(), 8);
+
+    ChunkReader reader(4096);
+    reader.start(fd, source);
+    ReadChunks read;
+    GrowingArray<char> bytes;
+    do {
+        read.extents.push_back(reader.next(bytes));
+        read.chunks.emplace_back(bytes.data(), read.extents.back().size);
+    } while (!read.extents.back().last);
+    ::close(fd);
+    expect_chunks_of(read, body, 4096, static_cast<std::int64_t>(header.size()));
 }
 
 TEST(ChunkReader, ManyChunksFromAFileOrAPipe) {
