@@ -306,6 +306,16 @@ void ParallelConversion::Pipeline::parse_chunks() {
 Slot& ParallelConversion::Pipeline::wait_parsed() {
     std::unique_lock lock(mutex);
     Slot& slot = slots[write_count % slots.size()];
+    // The writer's own chunk, read and not taken by a parser yet: parsing it
+    // here beats waiting for a parser to come to it.
+    if (slot.state == SlotState::read && parse_count == write_count) {
+        ++parse_count;
+        slot.state = SlotState::parsing;
+        lock.unlock();
+        parse_chunk(slot);
+        lock.lock();
+        slot.state = SlotState::parsed;
+    }
     parsed.wait(lock, [&] {
         return slot.state == SlotState::parsed || (reader_finished && write_count == read_count);
     });
