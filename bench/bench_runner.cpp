@@ -1,8 +1,11 @@
 // Times the converter, as a whole process, against two references on the same
-// generated inputs: the formatted-read baseline and the read floor (cat). The
-// run fails when the converter's output differs from the baseline's. On the
-// large input it also times zuravavere-dump's table of the converter's output.
-//   bench_runner [--runs N] [--only small|large]
+// generated inputs: the formatted-read baseline and the read floor (cat); and
+// against itself on one thread (ZURAVAVERE_THREADS=1). The run fails when
+// the converter's output differs from the baseline's or from its one-thread
+// output. On the large input it also times zuravavere-dump's table of the
+// converter's output. Then two series of inputs: 200 of about 1 MB, and 2,000
+// of about 10 KB, whose first 250 the baseline converts one process per file.
+//   bench_runner [--runs N] [--only small|large|series]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -34,8 +37,10 @@ constexpr int kDefaultRuns = 5;
 // the whole benchmark within a few minutes.
 constexpr int kBaselineLargeRuns = 3;
 
-constexpr int kSpeedUpTarget = 5;
-constexpr int kRssTargetMiB = 16;
+constexpr int kSpeedUpTarget = 15;
+// Every core against one thread, on this 2-core machine.
+constexpr double kThreadSpeedUpTarget = 1.7;
+constexpr int kRssTargetMiB = 32;
 constexpr int kScalingTarget = 11;
 // Inspecting an output should cost no more than making it.
 constexpr const char* kDumpTimedInput = "large";
@@ -77,12 +82,13 @@ std::optional<std::int64_t> file_size(const std::string& path) {
 struct Sample {
     double seconds;
     double peak_rss_mib;
+    double user_seconds;
 };
 
 // Runs argv in the data folder (relative names keep digits of the folder's
 // path out of the step number) with standard output on /dev/null, and waits
 // for it.
-Sample run_process(const std::vector<std::string>& args) {
+Sample run_process(const std::vector<std::string>& args, const char* threads = nullptr) {
     std::vector<char*> argv;
     for (const std::string& arg : args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -100,6 +106,9 @@ Sample run_process(const std::vector<std::string>& args) {
             ::_exit(126);
         }
         ::close(null_fd);
+        if (threads != nullptr) {
+            ::setenv("ZURAVAVERE_THREADS", threads, 1);
+        }
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
@@ -123,7 +132,9 @@ Sample run_process(const std::vector<std::string>& args) {
         fail("`" + command + "` in " + kDataDir + " failed with " + how);
     }
     return {std::chrono::duration<double>(stop - start).count(),
-            static_cast<double>(usage.ru_maxrss) / 1024.0};  // ru_maxrss is in KiB
+            static_cast<double>(usage.ru_maxrss) / 1024.0,  // ru_maxrss is in KiB
+            static_cast<double>(usage.ru_utime.tv_sec) +
+                static_cast<double>(usage.ru_utime.tv_usec) / 1e6};
 }
 
 struct Summary {
@@ -133,6 +144,7 @@ struct Summary {
     double min = 0;
     double max = 0;
     double peak_rss_mib = 0;  // largest over the timed runs
+    double user_seconds = 0;  // median user CPU time
 };
 
 Summary summarise(const std::string& label, std::vector<Sample> samples) {
@@ -146,9 +158,13 @@ Summary summarise(const std::string& label, std::vector<Sample> samples) {
                                 : (samples[n / 2 - 1].seconds + samples[n / 2].seconds) / 2;
     summary.min = samples.front().seconds;
     summary.max = samples.back().seconds;
+    std::vector<double> user;
     for (const Sample& sample : samples) {
         summary.peak_rss_mib = std::max(summary.peak_rss_mib, sample.peak_rss_mib);
+        user.push_back(sample.user_seconds);
     }
+    std::sort(user.begin(), user.end());
+    summary.user_seconds = n % 2 == 1 ? user[n / 2] : (user[n / 2 - 1] + user[n / 2]) / 2;
     return summary;
 }
 
@@ -156,13 +172,15 @@ struct Program {
     std::string label;
     std::vector<std::string> args;
     int runs;
-    std::string output;  // in the data folder; empty when the program writes none
+    std::string output;             // in the data folder; empty when the program writes none
+    const char* threads = nullptr;  // ZURAVAVERE_THREADS, when set
 };
 
 struct Result {
     const Input* input;
     std::int64_t bytes;
     Summary converter;
+    Summary one_thread;  // the converter with ZURAVAVERE_THREADS=1
     Summary baseline;
     Summary read_floor;
     Summary swap_scale;  // the converter with -s -f 2
@@ -287,7 +305,7 @@ Summary time_dump_table(const Input& input, int runs) {
 }
 
 // A second name for the input, so that the converter names its output after it.
-std::string input_link(const Input& input, const char* suffix) {
+std::string input_link(const Input& input, const std::string& suffix) {
     const std::string link = std::string(input.name) + suffix + ".ztp";
     std::remove(data_path(link).c_str());
     if (::symlink((std::string(input.name) + ".ztp").c_str(), data_path(link).c_str()) != 0) {
@@ -309,20 +327,28 @@ Result measure(const Input& input, int runs) {
         {"baseline", {kBaselinePath, file, baseline_output}, baseline_runs, baseline_output},
         {"read floor", {"cat", file}, runs, ""},
         // Through a link of another name, so that its output does not replace the plain one.
-        {"-s -f 2", {kConverterPath, "-s", "-f", "2", input_link(input, "_sf")}, runs,
+        {"-s -f 2",
+         {kConverterPath, "-s", "-f", "2", input_link(input, "_sf")},
+         runs,
          std::string(input.name) + "_sf_bin.ztp"},
+        {"1 thread",
+         {kConverterPath, input_link(input, "_one")},
+         runs,
+         std::string(input.name) + "_one_bin.ztp",
+         "1"},
         // script(1) gives the converter a terminal, so the progress line is drawn.
         {"terminal",
          {"script", "-qec", std::string(kConverterPath) + " " + input_link(input, "_tty"),
           "/dev/null"},
-         runs, std::string(input.name) + "_tty_bin.ztp"},
+         runs,
+         std::string(input.name) + "_tty_bin.ztp"},
     };
 
     const auto bytes = file_size(data_path(file));
     if (!bytes) {
         fail("missing input " + data_path(file));
     }
-    Result result{&input, *bytes, {}, {}, {}, {}, {}, std::nullopt, 0};
+    Result result{&input, *bytes, {}, {}, {}, {}, {}, {}, std::nullopt, 0};
     std::printf("timing %s (%.1f MB): 1 warm-up and %d timed run%s each", file.c_str(),
                 static_cast<double>(result.bytes) / 1e6, runs, runs == 1 ? "" : "s");
     if (baseline_runs != runs) {
@@ -345,7 +371,7 @@ Result measure(const Input& input, int runs) {
                 std::remove(data_path(programs[p].output).c_str());
             }
             ::sync();
-            const Sample sample = run_process(programs[p].args);
+            const Sample sample = run_process(programs[p].args, programs[p].threads);
             if (round >= 0) {
                 samples[p].push_back(sample);
             }
@@ -358,14 +384,20 @@ Result measure(const Input& input, int runs) {
         result.dump_table = time_dump_table(input, runs);
         result.output_bytes = file_size(data_path(programs[0].output)).value_or(0);
     }
+    if (const auto difference =
+            compare_files(data_path(programs[0].output), data_path(programs[4].output), 0, 1)) {
+        fail("the converter's outputs on all cores and on one thread are not the same: " +
+             *difference);
+    }
     check_outputs(input);
 
     result.converter = summarise(programs[0].label, samples[0]);
     result.baseline = summarise(programs[1].label, samples[1]);
     result.read_floor = summarise(programs[2].label, samples[2]);
     result.swap_scale = summarise(programs[3].label, samples[3]);
-    result.terminal = summarise(programs[4].label, samples[4]);
-    for (const char* suffix : {"_sf", "_tty"}) {
+    result.one_thread = summarise(programs[4].label, samples[4]);
+    result.terminal = summarise(programs[5].label, samples[5]);
+    for (const char* suffix : {"_sf", "_one", "_tty"}) {
         std::remove(data_path(std::string(input.name) + suffix + ".ztp").c_str());
         std::remove(data_path(std::string(input.name) + suffix + "_bin.ztp").c_str());
     }
@@ -374,9 +406,10 @@ Result measure(const Input& input, int runs) {
 
 void print_row(const Result& result, const Summary& s) {
     const double mb = static_cast<double>(result.bytes) / 1e6;
-    std::printf("%-6s %8.1f  %-10s %4d %9.3f %8.3f %8.3f %9.1f %10.2f %13.1f\n", result.input->name,
-                mb, s.label.c_str(), s.runs, s.median, s.min, s.max, mb / s.median,
-                static_cast<double>(result.input->points) / s.median / 1e6, s.peak_rss_mib);
+    std::printf("%-6s %8.1f  %-10s %4d %9.3f %8.3f %8.3f %9.1f %10.2f %13.1f %7.3f\n",
+                result.input->name, mb, s.label.c_str(), s.runs, s.median, s.min, s.max,
+                mb / s.median, static_cast<double>(result.input->points) / s.median / 1e6,
+                s.peak_rss_mib, s.user_seconds);
 }
 
 // As print_row, but the bytes read are the converter's output, not the input.
@@ -393,10 +426,12 @@ void print_report(const std::vector<Result>& results) {
         "timed runs);\n"
         "MB = 10^6 bytes of input; peak RSS is the largest ru_maxrss of the timed runs.\n\n",
         static_cast<long long>(kVariables));
-    std::printf("%-6s %8s  %-10s %4s %9s %8s %8s %9s %10s %13s\n", "input", "size MB", "program",
-                "runs", "median s", "min s", "max s", "MB/s", "Mpoints/s", "peak RSS MiB");
+    std::printf("%-6s %8s  %-10s %4s %9s %8s %8s %9s %10s %13s %7s\n", "input", "size MB",
+                "program", "runs", "median s", "min s", "max s", "MB/s", "Mpoints/s",
+                "peak RSS MiB", "user s");
     for (const Result& result : results) {
         print_row(result, result.converter);
+        print_row(result, result.one_thread);
         print_row(result, result.baseline);
         print_row(result, result.read_floor);
         print_row(result, result.swap_scale);
@@ -429,6 +464,10 @@ void print_report(const std::vector<Result>& results) {
             "  %-6s baseline/converter speed-up %6.2fx   converter/read-floor time %6.2fx\n",
             result.input->name, result.baseline.median / result.converter.median,
             result.converter.median / result.read_floor.median);
+        std::printf(
+            "  %-6s 1-thread/all-cores time       %6.2fx   baseline/1-thread speed-up %6.2fx\n",
+            result.input->name, result.one_thread.median / result.converter.median,
+            result.baseline.median / result.one_thread.median);
         std::printf("  %-6s -s -f 2 / plain converter time %6.2fx\n", result.input->name,
                     result.swap_scale.median / result.converter.median);
         std::printf("  %-6s terminal / plain converter time %6.2fx\n", result.input->name,
@@ -444,9 +483,11 @@ void print_report(const std::vector<Result>& results) {
         (result.input == &kInputs[0] ? small : large) = &result;
     }
     if (small != nullptr && large != nullptr) {
-        std::printf("  large/small converter time %6.2fx (input %.2fx larger)\n",
-                    large->converter.median / small->converter.median,
-                    static_cast<double>(large->bytes) / static_cast<double>(small->bytes));
+        std::printf(
+            "  large/small converter time %6.2fx, user CPU time %6.2fx (input %.2fx larger)\n",
+            large->converter.median / small->converter.median,
+            large->converter.user_seconds / small->converter.user_seconds,
+            static_cast<double>(large->bytes) / static_cast<double>(small->bytes));
     }
 
     std::printf("\nTargets\n");
@@ -459,6 +500,9 @@ void print_report(const std::vector<Result>& results) {
         std::snprintf(value, sizeof value, "%.2fx", speed_up);
         target("converter >= " + std::to_string(kSpeedUpTarget) + "x faster than baseline on small",
                speed_up >= kSpeedUpTarget);
+        const double threads = small->one_thread.median / small->converter.median;
+        std::snprintf(value, sizeof value, "%.2fx", threads);
+        target("all cores >= 1.7x the 1-thread run on small", threads >= kThreadSpeedUpTarget);
     }
     for (const Result& result : results) {
         const double rss = result.converter.peak_rss_mib;
@@ -472,6 +516,10 @@ void print_report(const std::vector<Result>& results) {
         std::snprintf(value, sizeof value, "%.2fx", scaling);
         target("large time <= " + std::to_string(kScalingTarget) + "x small time",
                scaling <= kScalingTarget);
+        const double cpu = large->converter.user_seconds / small->converter.user_seconds;
+        std::snprintf(value, sizeof value, "%.2fx", cpu);
+        target("large user CPU <= " + std::to_string(kScalingTarget) + "x small user CPU",
+               cpu <= kScalingTarget);
     }
     for (const Result& result : results) {
         const double cost = result.swap_scale.median / result.converter.median;
@@ -494,8 +542,220 @@ void print_report(const std::vector<Result>& results) {
     }
 }
 
+// A series of inputs converted by one run, in a folder of the data folder
+// named after it; its files are NAME/NAME_0001.ztp and on.
+struct Series {
+    const char* name;
+    int files;
+    std::int64_t points;  // per file
+    std::int64_t variables;
+    std::int64_t min_path_points;  // 0: the generator's default path lengths
+    std::int64_t max_path_points;
+    // The baseline converts this many first files, one process per file, and
+    // the converter the same files in one run; 0 for none.
+    int baseline_files;
+};
+constexpr Series kSeries[] = {
+    {"mid", 200, 6'000, 8, 0, 0, 0},
+    {"tiny", 2'000, 110, 3, 5, 15, 250},
+};
+constexpr double kSeriesThreadTarget = 1.7;
+constexpr double kTinySpeedUpTarget = 5.0;
+// "Well under a second" for the whole tiny series.
+constexpr double kTinySeriesSeconds = 0.5;
+
+std::string series_file(const Series& series, int index) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s/%s_%04d.ztp", series.name, series.name, index + 1);
+    return name;
+}
+
+std::string series_output(const Series& series) {
+    return std::string(series.name) + "/" + series.name + "__bin.ztp";
+}
+
+void generate_series_if_missing(const Series& series) {
+    if (file_size(data_path(series_file(series, series.files - 1)))) {
+        return;
+    }
+    const std::string folder = data_path(series.name);
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        fail("cannot create " + folder);
+    }
+    std::printf("generating %d inputs of %lld points in %s ... ", series.files,
+                static_cast<long long>(series.points), folder.c_str());
+    std::fflush(stdout);
+    progress_line_open = true;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < series.files; ++i) {
+        std::vector<std::string> args = {kGeneratorPath,
+                                         std::to_string(series.points),
+                                         std::to_string(series.variables),
+                                         series_file(series, i),
+                                         "2",
+                                         std::to_string(1000 + i)};
+        if (series.min_path_points > 0) {
+            args.push_back(std::to_string(series.min_path_points));
+            args.push_back(std::to_string(series.max_path_points));
+        }
+        run_process(args);
+    }
+    std::printf("%.1f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    progress_line_open = false;
+}
+
+struct SeriesResult {
+    const Series* series;
+    std::int64_t bytes = 0;  // of all its inputs
+    Summary all_cores;
+    Summary one_thread;
+    std::optional<Summary> head_converter;  // the first baseline_files inputs
+    std::optional<Summary> head_baseline;   // the same, one process per input
+    std::int64_t head_bytes = 0;
+};
+
+// The baseline on each of the first FILES inputs in turn, as one sample.
+Sample run_baseline_per_file(const Series& series, int files) {
+    Sample total{0, 0, 0};
+    const std::string output = std::string(series.name) + "/baseline.out";
+    for (int i = 0; i < files; ++i) {
+        const Sample sample = run_process({kBaselinePath, series_file(series, i), output});
+        total.seconds += sample.seconds;
+        total.user_seconds += sample.user_seconds;
+        total.peak_rss_mib = std::max(total.peak_rss_mib, sample.peak_rss_mib);
+    }
+    std::remove(data_path(output).c_str());
+    return total;
+}
+
+SeriesResult measure_series(const Series& series, int runs) {
+    SeriesResult result;
+    result.series = &series;
+    std::vector<std::string> all = {kConverterPath};
+    std::vector<std::string> head = {kConverterPath};
+    for (int i = 0; i < series.files; ++i) {
+        all.push_back(series_file(series, i));
+        const std::int64_t bytes = file_size(data_path(all.back())).value_or(0);
+        result.bytes += bytes;
+        if (i < series.baseline_files) {
+            head.push_back(all.back());
+            result.head_bytes += bytes;
+        }
+    }
+    const std::string output = data_path(series_output(series));
+    std::printf("timing the %s series (%d inputs, %.1f MB): 1 warm-up and %d timed runs each ...",
+                series.name, series.files, static_cast<double>(result.bytes) / 1e6, runs);
+    std::fflush(stdout);
+    progress_line_open = true;
+    std::vector<Sample> samples[4];
+    for (int round = -1; round < runs; ++round) {
+        const std::vector<Sample> taken = [&] {
+            std::vector<Sample> round_samples;
+            std::remove(output.c_str());
+            ::sync();
+            round_samples.push_back(run_process(all));
+            std::remove(output.c_str());
+            ::sync();
+            round_samples.push_back(run_process(all, "1"));
+            if (series.baseline_files > 0) {
+                std::remove(output.c_str());
+                ::sync();
+                round_samples.push_back(run_process(head));
+                round_samples.push_back(run_baseline_per_file(series, series.baseline_files));
+            }
+            return round_samples;
+        }();
+        if (round >= 0) {
+            for (std::size_t p = 0; p < taken.size(); ++p) {
+                samples[p].push_back(taken[p]);
+            }
+        }
+    }
+    std::printf(" done\n");
+    progress_line_open = false;
+
+    // The same output on every core as on one.
+    run_process(all);
+    const std::string kept = output + ".all";
+    std::rename(output.c_str(), kept.c_str());
+    run_process(all, "1");
+    if (const auto difference = compare_files(kept, output, 0, 1)) {
+        fail(std::string("the ") + series.name +
+             " series' outputs on all cores and on one thread are not the same: " + *difference);
+    }
+    std::remove(kept.c_str());
+    std::remove(output.c_str());
+
+    result.all_cores = summarise("converter", samples[0]);
+    result.one_thread = summarise("1 thread", samples[1]);
+    if (series.baseline_files > 0) {
+        result.head_converter = summarise("converter", samples[2]);
+        result.head_baseline = summarise("baseline", samples[3]);
+    }
+    return result;
+}
+
+void print_series_row(const char* name, int files, std::int64_t bytes, const Summary& s) {
+    const double mb = static_cast<double>(bytes) / 1e6;
+    std::printf("%-6s %6d %8.1f  %-10s %4d %9.3f %8.3f %8.3f %9.1f %10.0f %13.1f\n", name, files,
+                mb, s.label.c_str(), s.runs, s.median, s.min, s.max, mb / s.median,
+                files / s.median, s.peak_rss_mib);
+}
+
+void print_series_report(const std::vector<SeriesResult>& results) {
+    std::printf(
+        "\nSeries of inputs converted by one run; the baseline converts one input per "
+        "process,\nits time the sum over its processes and its RSS their largest.\n\n");
+    std::printf("%-6s %6s %8s  %-10s %4s %9s %8s %8s %9s %10s %13s\n", "series", "inputs",
+                "size MB", "program", "runs", "median s", "min s", "max s", "MB/s", "inputs/s",
+                "peak RSS MiB");
+    for (const SeriesResult& r : results) {
+        print_series_row(r.series->name, r.series->files, r.bytes, r.all_cores);
+        print_series_row(r.series->name, r.series->files, r.bytes, r.one_thread);
+        if (r.head_converter) {
+            print_series_row(r.series->name, r.series->baseline_files, r.head_bytes,
+                             *r.head_converter);
+            print_series_row(r.series->name, r.series->baseline_files, r.head_bytes,
+                             *r.head_baseline);
+        }
+    }
+    std::printf("\nRatios (of medians)\n");
+    for (const SeriesResult& r : results) {
+        std::printf("  %-6s 1-thread/all-cores time %6.2fx\n", r.series->name,
+                    r.one_thread.median / r.all_cores.median);
+        if (r.head_converter) {
+            std::printf("  %-6s baseline/converter speed-up on the first %d inputs %6.2fx\n",
+                        r.series->name, r.series->baseline_files,
+                        r.head_baseline->median / r.head_converter->median);
+        }
+    }
+    std::printf("\nTargets\n");
+    char value[32];
+    auto target = [&value](const std::string& what, bool holds) {
+        std::printf("  %-46s %-10s %s\n", what.c_str(), value, holds ? "holds" : "MISSED");
+    };
+    for (const SeriesResult& r : results) {
+        const double threads = r.one_thread.median / r.all_cores.median;
+        if (r.series->baseline_files == 0) {
+            std::snprintf(value, sizeof value, "%.2fx", threads);
+            target(std::string("all cores >= 1.7x the 1-thread run on ") + r.series->name,
+                   threads >= kSeriesThreadTarget);
+            continue;
+        }
+        const double speed_up = r.head_baseline->median / r.head_converter->median;
+        std::snprintf(value, sizeof value, "%.2fx", speed_up);
+        target(std::string("converter >= 5x baseline on ") +
+                   std::to_string(r.series->baseline_files) + " " + r.series->name + " inputs",
+               speed_up >= kTinySpeedUpTarget);
+        std::snprintf(value, sizeof value, "%.3f s", r.all_cores.median);
+        target("all " + std::to_string(r.series->files) + " " + r.series->name + " inputs <= 0.5 s",
+               r.all_cores.median <= kTinySeriesSeconds);
+    }
+}
+
 [[noreturn]] void usage() {
-    std::fprintf(stderr, "usage: bench_runner [--runs N] [--only small|large]\n");
+    std::fprintf(stderr, "usage: bench_runner [--runs N] [--only small|large|series]\n");
     std::exit(2);
 }
 
@@ -513,7 +773,7 @@ int main(int argc, char* argv[]) {
             }
         } else if (arg == "--only" && i + 1 < argc) {
             only = argv[++i];
-            if (only != "small" && only != "large") {
+            if (only != "small" && only != "large" && only != "series") {
                 usage();
             }
         } else {
@@ -537,6 +797,18 @@ int main(int argc, char* argv[]) {
     for (const Input* input : inputs) {
         results.push_back(measure(*input, runs));
     }
-    print_report(results);
+    if (!results.empty()) {
+        print_report(results);
+    }
+    if (only.empty() || only == "series") {
+        for (const Series& series : kSeries) {
+            generate_series_if_missing(series);
+        }
+        std::vector<SeriesResult> series_results;
+        for (const Series& series : kSeries) {
+            series_results.push_back(measure_series(series, runs));
+        }
+        print_series_report(series_results);
+    }
     return 0;
 }

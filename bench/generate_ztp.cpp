@@ -1,8 +1,9 @@
 // Writes a deterministic particle-path file for the benchmarks and the tests:
-//   generate_ztp POINTS VARIABLES OUTPUT [VERSION [SEED]]
+//   generate_ztp POINTS VARIABLES OUTPUT [VERSION [SEED [MIN_PATH MAX_PATH]]]
 // VERSION 2 (the default) has one tag and a tag number after each path's
 // count; VERSION 1 has neither. Then the variables "Time" and VARIABLES - 1
-// others, and paths of 50 to 400 points whose numbers are written like
+// others, and paths of MIN_PATH to MAX_PATH points (50 to 400 unless given;
+// the last path may be shorter when POINTS is not enough) whose numbers are written like
 // printf's "%.7e". The same arguments give the same bytes on any platform: the
 // random numbers come from a fixed generator mapped by hand, the physics uses
 // only + - * /, and std::to_chars prints exactly what "%.7e" prints.
@@ -175,14 +176,20 @@ int main(int argc, char* argv[]) {
     std::int64_t variables = 0;
     std::int64_t version = 2;
     std::uint64_t seed = kDefaultSeed;
-    if (argc < 4 || argc > 6 || !parse_count(argv[1], 0, points) ||
+    std::int64_t min_path_points = kMinPathPoints;
+    std::int64_t max_path_points = kMaxPathPoints;
+    if (argc < 4 || argc == 7 || argc > 8 || !parse_count(argv[1], 0, points) ||
         !parse_count(argv[2], 1, variables) ||
         (argc > 4 && (!parse_count(argv[4], 1, version) || version > 2)) ||
-        (argc > 5 && !parse_seed(argv[5], seed))) {
+        (argc > 5 && !parse_seed(argv[5], seed)) ||
+        (argc > 7 && (!parse_count(argv[6], 1, min_path_points) ||
+                      !parse_count(argv[7], min_path_points, max_path_points)))) {
         std::fprintf(stderr,
-                     "usage: generate_ztp POINTS VARIABLES OUTPUT [VERSION [SEED]]\n"
+                     "usage: generate_ztp POINTS VARIABLES OUTPUT [VERSION [SEED [MIN_PATH "
+                     "MAX_PATH]]]\n"
                      "  POINTS >= 0, VARIABLES >= 1 (the first is Time),\n"
-                     "  VERSION 1 or 2 (default 2), SEED a 64-bit unsigned number\n");
+                     "  VERSION 1 or 2 (default 2), SEED a 64-bit unsigned number,\n"
+                     "  1 <= MIN_PATH <= MAX_PATH points per path (default 50 and 400)\n");
         return 2;
     }
     // Written aside and renamed, so an interrupted run never leaves a file
@@ -211,12 +218,12 @@ int main(int argc, char* argv[]) {
     Random random(seed);
     std::int64_t remaining = points;
     while (remaining > 0) {
-        std::int64_t count = random.integer(kMinPathPoints, kMaxPathPoints);
-        if (remaining <= kMaxPathPoints) {
+        std::int64_t count = random.integer(min_path_points, max_path_points);
+        if (remaining <= max_path_points) {
             count = remaining;
-        } else if (remaining - count < kMinPathPoints) {
+        } else if (remaining - count < min_path_points) {
             // Leave a last path that is still at least the minimum.
-            count = remaining - kMinPathPoints;
+            count = remaining - min_path_points;
         }
         out.integer(count);
         out.text(version == 2 ? " 1\n" : "\n");

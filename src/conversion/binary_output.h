@@ -55,6 +55,19 @@ class BinaryOutput {
 
     void put_int32(std::int32_t value) { put_word(static_cast<std::uint32_t>(value)); }
     void put_float32(float value) { put_word(std::bit_cast<std::uint32_t>(value)); }
+    // Room for COUNT words (at most kBufferSize / 4) after what is written,
+    // for the caller to fill with format::store_word in order(): one check
+    // for a whole record.
+    char* append_words(std::size_t count) {
+        if (fill_ + 4 * count > kBufferSize) [[unlikely]] {
+            flush();
+        }
+        char* at = buffer_.data() + fill_;
+        fill_ += 4 * count;
+        return at;
+    }
+    format::ByteOrder order() const noexcept { return order_; }
+
     // The text's first 80 bytes, then zero bytes up to 80.
     void put_fixed80(std::string_view text);
 

@@ -23,24 +23,22 @@ void check_label_count(const ParticleStep& step, const ParticleFile& output,
 
 }  // namespace
 
-void convert_particle_file(TextSource& input, ParticleFile& output,
-                           const InputDescription& description, const ConversionOptions& options) {
-    const Report report(options.console, options.debug_mode, options.encoding,
-                        description.progress);
-    const ReadContext context{description.shown_name, report};
+std::int64_t start_step_block(ParticleFile& output, const ParticleStep& step,
+                              const InputDescription& description) {
     BinaryOutput& binary = output.binary;
-    auto block = binary.begin_block();
-
-    ParticleStep step;
-    read_step_header(input, step, context);
     if (description.first) {
         write_file_header(binary, step);
         output.header_label_count = step.label_count;
     } else {
         check_label_count(step, output, description.shown_name);
     }
-    const std::int64_t fields_offset = reserve_block_fields(binary);
-    stream_step_points(input, step, binary, options.position_scale, context);
+    return reserve_block_fields(binary);
+}
+
+void finish_step_block(ParticleFile& output, BlockCheckpoint& block, std::int64_t fields_offset,
+                       const ParticleStep& step, const InputDescription& description,
+                       const Report& report, std::int64_t bytes_read) {
+    BinaryOutput& binary = output.binary;
     fill_block_fields(binary, fields_offset, description.step_number, step);
     // The block is on disk before its report lines say so.
     block.commit();
@@ -51,7 +49,21 @@ void convert_particle_file(TextSource& input, ParticleFile& output,
         report.trace_file_header(step.labels);
     }
     report.step_lines(description.step_number, step.time_mean, step.point_count);
-    report.byte_counts(input.raw_offset(), binary.position());
+    report.byte_counts(bytes_read, binary.position());
+}
+
+void convert_particle_file(TextSource& input, ParticleFile& output,
+                           const InputDescription& description, const ConversionOptions& options) {
+    const Report report(options.console, options.debug_mode, options.encoding,
+                        description.progress);
+    const ReadContext context{description.shown_name, report};
+    auto block = output.binary.begin_block();
+
+    ParticleStep step;
+    read_step_header(input, step, context);
+    const std::int64_t fields_offset = start_step_block(output, step, description);
+    stream_step_points(input, step, output.binary, options.position_scale, context);
+    finish_step_block(output, block, fields_offset, step, description, report, input.raw_offset());
 }
 
 }  // namespace zuravavere

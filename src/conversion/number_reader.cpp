@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -54,8 +55,48 @@ inline bool is_digit(char c) noexcept {
     return value;
 }
 
+constexpr std::uint64_t kPowersOfTenInteger[] = {1,      10,      100,      1000,     10000,
+                                                 100000, 1000000, 10000000, 100000000};
+
+// The number written by eight digit values, one per byte, the first digit in
+// the lowest byte.
+inline std::uint64_t eight_digits_value(std::uint64_t digits) noexcept {
+    constexpr std::uint64_t kLowBytes = 0x000000FF000000FFu;
+    constexpr std::uint64_t kHundredsAndMillions = 100 + (std::uint64_t{1000000} << 32);
+    constexpr std::uint64_t kOnesAndTenThousands = 1 + (std::uint64_t{10000} << 32);
+    digits = digits * 10 + (digits >> 8);  // pairs of digits in every other byte
+    return ((digits & kLowBytes) * kHundredsAndMillions +
+            ((digits >> 16) & kLowBytes) * kOnesAndTenThousands) >>
+           32;
+}
+
 // Appends the decimal digits at p to mantissa; returns the end of the digits.
+// Eight bytes at a time while eight are left: the digits among them are
+// found and converted at once, which is where most of a number's time went.
 inline const char* append_digits(const char* p, const char* end, std::uint64_t& mantissa) noexcept {
+    if constexpr (std::endian::native == std::endian::little) {
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            const std::uint64_t digits = word - 0x3030303030303030u;
+            // The high bit of every byte that is no digit; the lowest one marks
+            // the first, as borrows and carries only run to higher bytes.
+            const std::uint64_t non_digits =
+                (digits | (digits + 0x7676767676767676u)) & 0x8080808080808080u;
+            if (non_digits == 0) {
+                mantissa = mantissa * 100000000 + eight_digits_value(digits);
+                p += 8;
+                continue;
+            }
+            const int count = std::countr_zero(non_digits) / 8;
+            if (count > 0) {
+                // Shifted up, the digits keep zeros before them and lose what follows.
+                mantissa = mantissa * kPowersOfTenInteger[count] +
+                           eight_digits_value(digits << (8 * (8 - count)));
+            }
+            return p + count;
+        }
+    }
     while (p < end && is_digit(*p)) {
         mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
         ++p;

@@ -18,13 +18,6 @@ struct PointLayout {
     float position_scale;           // for x, y and z
 };
 
-// Sums of the time variable in file order: the single-precision one the
-// format has always used, and a double one that stays right on large files.
-struct TimeSums {
-    float single = 0.0f;
-    double precise = 0.0;
-};
-
 // Reads the number after the blanks at the cursor when the hot loop could
 // not: the buffer ended inside or before it. False when none stands there.
 [[gnu::noinline]] bool read_value_across_refill(TextSource& input, float& value) {
@@ -141,57 +134,71 @@ void finish_count_line(TextSource& input, const ReadContext& context, bool has_t
 
 void stream_step_points(TextSource& input, ParticleStep& step, BinaryOutput& output,
                         float position_scale, const ReadContext& context) {
+    resume_step_points(input, step, output, position_scale, context, PathState{});
+}
+
+void resume_step_points(TextSource& input, ParticleStep& step, BinaryOutput& output,
+                        float position_scale, const ReadContext& context, PathState state) {
     const PointLayout layout{format::kPositionWords + std::int64_t{step.label_count},
                              format::kPositionWords + std::int64_t{step.time_label},
                              position_scale};
     const bool has_tags = step.major_version == 2;
-    std::int64_t points = 0;
-    TimeSums time_sums;
 
+    // A path cut short by the state's end goes on first.
+    bool in_path = state.path_read < state.path_points;
     for (;;) {
-        input.skip_whitespace();
-        if (input.at_end()) {
-            break;
-        }
-        const std::int64_t count_line = input.line_number();
-        std::int32_t path_points = 0;
-        if (!read_integer(input, path_points, IntegerRule::non_negative)) {
-            expected_but_found(context, count_line, "a point count", found_at_cursor(input));
-        }
-        if (has_tags) {
+        if (!in_path) {
             input.skip_whitespace();
             if (input.at_end()) {
-                // A last count may stand bare: it announces nothing, whatever its value.
                 break;
             }
-            std::int32_t tag = 0;
-            if (!read_integer(input, tag)) {
-                expected_but_found(context, input.line_number(), "a tag number",
+            state.count_line = input.line_number();
+            state.path_points = 0;
+            state.path_read = 0;
+            if (!read_integer(input, state.path_points, IntegerRule::non_negative)) {
+                expected_but_found(context, state.count_line, "a point count",
                                    found_at_cursor(input));
             }
+            if (has_tags) {
+                input.skip_whitespace();
+                if (input.at_end()) {
+                    // A last count may stand bare: it announces nothing, whatever its value.
+                    break;
+                }
+                std::int32_t tag = 0;
+                if (!read_integer(input, tag)) {
+                    expected_but_found(context, input.line_number(), "a tag number",
+                                       found_at_cursor(input));
+                }
+            }
+            finish_count_line(input, context, has_tags);
         }
-        finish_count_line(input, context, has_tags);
-        for (std::int32_t i = 0; i < path_points; ++i) {
+        in_path = false;
+        for (; state.path_read < state.path_points; ++state.path_read) {
             std::int64_t point_line = 0;
-            if (!read_point(input, output, static_cast<std::int32_t>(points + 1), layout, time_sums,
-                            context, point_line)) {
-                if (i == 0) {
+            if (!read_point(input, output, static_cast<std::int32_t>(state.points + 1), layout,
+                            state.time_sums, context, point_line)) {
+                if (state.path_read == 0) {
                     // A last count followed only by whitespace announces nothing.
                     break;
                 }
-                input_error(context.input_name, count_line,
-                            "expected " + count_text(path_points, "points in the path", i));
+                input_error(context.input_name, state.count_line,
+                            "expected " + count_text(state.path_points, "points in the path",
+                                                     state.path_read));
             }
-            if (++points > std::numeric_limits<std::int32_t>::max()) {
+            if (++state.points > std::numeric_limits<std::int32_t>::max()) {
                 input_error(context.input_name, point_line,
                             "expected at most 2147483647 points in a file, found more");
             }
         }
     }
+    finish_step(step, state);
+}
 
-    step.point_count = static_cast<std::int32_t>(points);
-    step.time_sum = time_sums.single;
-    step.time_mean = step_time(time_sums.single, time_sums.precise, points);
+void finish_step(ParticleStep& step, const PathState& state) {
+    step.point_count = static_cast<std::int32_t>(state.points);
+    step.time_sum = state.time_sums.single;
+    step.time_mean = step_time(state.time_sums.single, state.time_sums.precise, state.points);
 }
 
 }  // namespace zuravavere

@@ -17,6 +17,13 @@ void report_input(std::FILE* console, const std::string& input_name,
                  output_name.c_str());
 }
 
+void Report::text(const std::string& lines) const {
+    if (!lines.empty()) {
+        clear_progress();
+        std::fwrite(lines.data(), 1, lines.size(), console_);
+    }
+}
+
 void Report::trace_heading(const std::string& part_name, std::int32_t major_version,
                            std::int32_t minor_version) const {
     trace("PART: %s\n", part_name.c_str());

@@ -27,6 +27,10 @@ class Report {
            ConsoleProgress* progress = nullptr)
         : console_(console), debug_mode_(debug_mode), encoding_(encoding), progress_(progress) {}
 
+    // Lines formatted earlier by a Report of their own, such as the debug
+    // lines of a header read ahead.
+    void text(const std::string& lines) const;
+
     // Debug lines while the header is read.
     void trace_heading(const std::string& part_name, std::int32_t major_version,
                        std::int32_t minor_version) const;

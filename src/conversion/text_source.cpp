@@ -17,6 +17,31 @@ TextSource::TextSource(int fd) : fd_(fd), buffer_(kReadSize) {
     limit_ = buffer_.data();
 }
 
+TextSource::TextSource(int fd, std::vector<char>&& buffer) : fd_(fd), buffer_(std::move(buffer)) {
+    if (buffer_.size() < kMinBufferSize) {
+        buffer_.resize(kReadSize);
+    }
+    cursor_ = buffer_.data();
+    limit_ = buffer_.data();
+}
+
+TextSource::TextSource(ByteSupplier& supplier, const SourcePosition& start)
+    : fd_(-1),
+      supplier_(&supplier),
+      buffer_(kReadSize),
+      buffer_file_offset_(start.offset),
+      line_number_(start.line_number),
+      ends_with_line_feed_(start.after_line_feed) {
+    cursor_ = buffer_.data();
+    limit_ = buffer_.data();
+}
+
+SourcePosition TextSource::position() const noexcept {
+    const bool after_line_feed =
+        cursor_ > buffer_.data() ? cursor_[-1] == '\n' : ends_with_line_feed_;
+    return {line_number_, raw_offset(), after_line_feed};
+}
+
 bool TextSource::fill_more() {
     if (exhausted_) {
         return false;
@@ -35,7 +60,10 @@ bool TextSource::fill_more() {
     std::size_t filled = kept;
     bool added = false;
     while (!exhausted_ && filled < buffer_.size()) {
-        const ssize_t count = ::read(fd_, data + filled, buffer_.size() - filled);
+        const ssize_t count =
+            supplier_ != nullptr
+                ? static_cast<ssize_t>(supplier_->supply(data + filled, buffer_.size() - filled))
+                : ::read(fd_, data + filled, buffer_.size() - filled);
         if (count < 0) {
             if (errno == EINTR) {
                 continue;

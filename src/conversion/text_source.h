@@ -32,6 +32,23 @@ inline const char* skip_inline_blanks(const char* p, const char* end) noexcept {
     return p;
 }
 
+// Bytes for a TextSource that does not read a file itself: the parallel
+// conversion hands the one-thread reader bytes it has already read.
+class ByteSupplier {
+  public:
+    virtual ~ByteSupplier() = default;
+    // Copies up to CAPACITY bytes to DESTINATION; 0 at the end of the input.
+    // Fails the way reading the file would have.
+    virtual std::size_t supply(char* destination, std::size_t capacity) = 0;
+};
+
+// Where a source stands, so that another one can go on from there.
+struct SourcePosition {
+    std::int64_t line_number = 1;
+    std::int64_t offset = 0;       // of the next byte in the file
+    bool after_line_feed = false;  // the byte before it is a line feed
+};
+
 class TextSource {
   public:
     static constexpr std::size_t kReadSize = std::size_t{1} << 20;
@@ -41,6 +58,16 @@ class TextSource {
 
     // Reads from fd, which stays owned by the caller.
     explicit TextSource(int fd);
+    // The same, reading into BUFFER, so that a series of inputs allocates it
+    // once; release_buffer() gives it back. A buffer smaller than
+    // kMinBufferSize (an empty one) gets kReadSize bytes; a larger one is used
+    // at its size, as far as the lines allow: a reader of headers alone reads
+    // no more than it needs.
+    static constexpr std::size_t kMinBufferSize = 2 * static_cast<std::size_t>(kLookahead);
+    TextSource(int fd, std::vector<char>&& buffer);
+    // Goes on at START with the bytes SUPPLIER hands out, which must contain
+    // no 0x1A.
+    TextSource(ByteSupplier& supplier, const SourcePosition& start);
 
     TextSource(const TextSource&) = delete;
     TextSource& operator=(const TextSource&) = delete;
@@ -104,12 +131,24 @@ class TextSource {
         return buffer_file_offset_ + (cursor_ - buffer_.data());
     }
 
+    // The bytes read but not consumed yet, and whether the input has ended
+    // after them (at its end or at a 0x1A).
+    const char* buffered_begin() const noexcept { return cursor_; }
+    std::size_t buffered_size() const noexcept {
+        return static_cast<std::size_t>(limit_ - cursor_);
+    }
+    bool input_exhausted() const noexcept { return exhausted_; }
+    // Of the cursor, for a source that goes on from there.
+    SourcePosition position() const noexcept;
+    std::vector<char> release_buffer() noexcept { return std::move(buffer_); }
+
   private:
     // Keeps [cursor, limit) and reads more after it, growing the buffer when
     // it is full. Returns false when no byte could be added.
     bool fill_more();
 
     int fd_;
+    ByteSupplier* supplier_ = nullptr;  // read instead of fd_ when set
     std::vector<char> buffer_;
     const char* cursor_;
     const char* limit_;

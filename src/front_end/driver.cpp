@@ -1,12 +1,13 @@
 #include "front_end/driver.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <optional>
+#include <vector>
 
 #include "common/tool_exit.h"
 #include "conversion/convert_particle_file.h"
+#include "conversion/input_file.h"
+#include "conversion/parallel_conversion.h"
 #include "conversion/progress_line.h"
 #include "conversion/report.h"
 #include "conversion/text_source.h"
@@ -15,35 +16,6 @@
 namespace zuravavere {
 
 namespace {
-
-class InputFile {
-  public:
-    explicit InputFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (fd_ < 0) {
-            fatal_error("input file open error");
-        }
-        // A directory opens for reading here, but it is no input file.
-        if (::fstat(fd_, &status_) != 0 || S_ISDIR(status_.st_mode)) {
-            ::close(fd_);
-            fatal_error("input file open error");
-        }
-    }
-    ~InputFile() { ::close(fd_); }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-    int fd() const noexcept { return fd_; }
-    // Bytes in the file, when it is a regular file.
-    std::optional<std::int64_t> regular_size() const {
-        if (!S_ISREG(status_.st_mode)) {
-            return std::nullopt;
-        }
-        return static_cast<std::int64_t>(status_.st_size);
-    }
-
-  private:
-    int fd_;
-    struct stat status_ {};
-};
 
 // Creating the output truncates it, so it must not be one of the inputs: by
 // name, or by device and inode when it exists (hard and symbolic links).
@@ -60,14 +32,15 @@ void check_output_is_no_input(const RunSettings& settings) {
     }
 }
 
-// The size of an input large enough to need a progress line, where it can be seen.
-std::optional<std::int64_t> progress_size(const InputFile& input, const ConsoleSetup& console) {
-    const std::optional<std::int64_t> size = input.regular_size();
-    if (console.progress_terminal == nullptr || !size ||
-        *size <= ProgressLine::kMinimumInputBytes) {
+// The size of an opened input large enough to need a progress line, where
+// that line can be seen.
+std::optional<std::int64_t> progress_size(const std::string& name, const ConsoleSetup& console) {
+    struct stat status;
+    if (console.progress_terminal == nullptr || ::stat(name.c_str(), &status) != 0 ||
+        !S_ISREG(status.st_mode) || status.st_size <= ProgressLine::kMinimumInputBytes) {
         return std::nullopt;
     }
-    return size;
+    return static_cast<std::int64_t>(status.st_size);
 }
 
 }  // namespace
@@ -79,17 +52,29 @@ int run_conversion(const RunSettings& settings, const ConsoleSetup& console_setu
         fatal_error("no input file");
     }
     check_output_is_no_input(settings);
-    const ConversionOptions options{settings.debug_mode, console, settings.scale_factor,
-                                    console_setup.encoding};
+    ConversionOptions options{settings.debug_mode, console, settings.scale_factor,
+                              console_setup.encoding};
+    options.threads = settings.threads;
     const format::ByteOrder byte_order =
         settings.swap_output ? format::ByteOrder::swapped : format::ByteOrder::plain;
     // Every block in it was written to the file when it was committed, so a
     // failure leaves the blocks before it whatever happens to this object.
     std::optional<ParticleFile> output;
+    std::optional<ParallelConversion> parallel;
+    if (options.threads > 1) {
+        parallel.emplace(settings.input_names, options);
+    }
+    // One read buffer for the whole series.
+    std::vector<char> read_buffer;
     for (int i = 0; i < settings.input_count(); ++i) {
         const std::string& name = settings.input_names[i];
         report_input(console, name, settings.output_name);
-        InputFile input(name);
+        std::optional<InputFile> input;
+        if (parallel) {
+            parallel->open_next();
+        } else {
+            input.emplace(name);
+        }
         if (i == 0) {
             output.emplace(settings.output_name, byte_order);
         }
@@ -97,16 +82,21 @@ int run_conversion(const RunSettings& settings, const ConsoleSetup& console_setu
         // drawn under it; the report lines clear the progress line themselves.
         std::fflush(console);
         std::optional<ProgressLine> progress;
-        if (const auto size = progress_size(input, console_setup)) {
+        if (const auto size = progress_size(name, console_setup)) {
             progress.emplace(console_setup.progress_terminal, name, *size);
         }
-        TextSource source(input.fd());
         InputDescription description{name, step_number(settings.step_texts[i]), i == 0};
         if (progress) {
-            source.set_progress(&*progress);
             description.progress = &*progress;
         }
+        if (parallel) {
+            parallel->convert_next(*output, description);
+            continue;
+        }
+        TextSource source(input->fd(), std::move(read_buffer));
+        source.set_progress(description.progress);
         convert_particle_file(source, *output, description, options);
+        read_buffer = source.release_buffer();
     }
     return output->binary.close() ? 0 : -1;
 }

@@ -1,6 +1,7 @@
 // The zuravavere command: everything happens in the core library; this turns
 // a failure into its console text and exit status.
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "front_end/command_line.h"
 #include "front_end/console_setup.h"
 #include "front_end/driver.h"
+#include "front_end/thread_count.h"
 
 namespace {
 
@@ -38,7 +40,8 @@ int main(int argc, char* argv[]) {
     using namespace zuravavere;
     const ConsoleSetup console = detect_console_setup();
     try {
-        const RunSettings settings = parse_command_line(argc, argv);
+        RunSettings settings = parse_command_line(argc, argv);
+        settings.threads = thread_count(std::getenv(kThreadsVariable));
         return run_conversion(settings, console);
     } catch (const ToolExit& exit) {
         return report_failure(exit, console.encoding);

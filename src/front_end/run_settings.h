@@ -14,6 +14,7 @@ struct RunSettings {
     std::vector<std::string> input_names;  // cleaned operands, in command-line order
     std::vector<std::string> step_texts;   // per input, the number found in its name
     std::string output_name;               // from the first input
+    int threads = 1;                       // parser threads; 1 converts on one thread
 
     int input_count() const noexcept { return static_cast<int>(input_names.size()); }
 };

@@ -91,6 +91,32 @@ TEST(ReadFloat, StopsAtTheGivenEndNotAtTheTerminator) {
     EXPECT_EQ(value, 12.0f);
 }
 
+// Digits are read several at a time: none past the end may count, wherever
+// the end falls in a run of digits, and the run may end at any byte.
+TEST(ReadFloat, DigitRunsCutAnywhere) {
+    const std::string digits = "31415926535897932384626433832795028841";
+    for (const std::string& text : {digits, "-" + digits.substr(0, 9) + "." + digits.substr(9),
+                                    "0.00000000" + digits + "e-3"}) {
+        for (std::size_t cut = 1; cut <= text.size(); ++cut) {
+            const std::string shown = text.substr(0, cut);
+            SCOPED_TRACE(shown);
+            char* reference_end = nullptr;
+            const float reference = std::strtof(shown.c_str(), &reference_end);
+            float value = 0.0f;
+            const NumberResult result = read_float(text.data(), text.data() + cut, value);
+            if (reference_end == shown.c_str()) {
+                EXPECT_EQ(result.status, NumberStatus::not_a_number);
+                continue;
+            }
+            // Unlike strtof, "%f" consumes an exponent mark without digits.
+            const bool bare_exponent = shown.back() == 'e' || shown.ends_with("e-");
+            EXPECT_EQ(result.end - text.data(), bare_exponent ? static_cast<std::ptrdiff_t>(cut)
+                                                              : reference_end - shown.c_str());
+            EXPECT_EQ(bits_of(value), bits_of(reference));
+        }
+    }
+}
+
 // Texts that strtof reads with the same grammar must give the same bits.
 std::string random_decimal_text(std::mt19937_64& random) {
     std::uniform_int_distribution<int> form(0, 6);

@@ -28,7 +28,8 @@ std::string large_input(int points) {
 
 // Saves the inputs as in0.ztp, in1.ztp, ... and runs the per-file loop on
 // them with OUTPUT_PATH as the output; returns the failure's text, if any.
-std::string convert_all(const std::vector<std::string>& inputs, const std::string& output_path) {
+std::string convert_all(const std::vector<std::string>& inputs, const std::string& output_path,
+                        int threads = 1) {
     std::vector<TemporaryPath> files(inputs.size());
     RunSettings settings;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -39,6 +40,7 @@ std::string convert_all(const std::vector<std::string>& inputs, const std::strin
         settings.step_texts.push_back(std::to_string(i));
     }
     settings.output_name = output_path;
+    settings.threads = threads;
     std::FILE* console = std::tmpfile();
     std::string failure;
     try {
@@ -74,17 +76,37 @@ TEST(RunConversion, FailingInputLeavesEarlierBlocksWhole) {
         {"", "This file may not be a ZOLTRACE Particle Path(*.ztp)\n"},
     };
     for (const auto& [second, message] : cases) {
-        TemporaryPath both;
-        EXPECT_EQ(convert_all({good, second}, both.path()), message);
-        EXPECT_TRUE(file_bytes(both.path()) == expected);
+        for (const int threads : {1, 3}) {
+            TemporaryPath both;
+            EXPECT_EQ(convert_all({good, second}, both.path(), threads), message);
+            EXPECT_TRUE(file_bytes(both.path()) == expected);
+        }
     }
 }
 
 TEST(RunConversion, FailingFirstInputLeavesAnEmptyFile) {
-    TemporaryPath path;
-    EXPECT_EQ(convert_all({large_input(60000) + "x\n"}, path.path()),
-              "Error: in0.ztp:60007: expected a point count, found \"x\"\n");
-    EXPECT_TRUE(file_bytes(path.path()).empty());
+    for (const int threads : {1, 3}) {
+        TemporaryPath path;
+        EXPECT_EQ(convert_all({large_input(60000) + "x\n"}, path.path(), threads),
+                  "Error: in0.ztp:60007: expected a point count, found \"x\"\n");
+        EXPECT_TRUE(file_bytes(path.path()).empty());
+    }
+}
+
+// Threads change nothing in the output, over a series longer than the
+// chunks in flight.
+TEST(RunConversion, ThreadsWriteTheSameFile) {
+    std::vector<std::string> inputs;
+    for (int i = 0; i < 40; ++i) {
+        inputs.push_back(large_input(i * 37 % 300));
+    }
+    TemporaryPath one_thread;
+    ASSERT_EQ(convert_all(inputs, one_thread.path()), "");
+    for (const int threads : {2, 5}) {
+        TemporaryPath threaded;
+        ASSERT_EQ(convert_all(inputs, threaded.path(), threads), "");
+        EXPECT_TRUE(file_bytes(threaded.path()) == file_bytes(one_thread.path()));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+// An input file opened for reading, closed when it goes out of scope.
+#pragma once
+
+#include <string>
+
+namespace zuravavere {
+
+class InputFile {
+  public:
+    // Fatal "input file open error" when PATH cannot be opened or is a directory.
+    explicit InputFile(const std::string& path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    int fd() const noexcept { return fd_; }
+    // A regular file: reading it can neither block nor be read by anyone else.
+    bool regular() const noexcept { return regular_; }
+
+  private:
+    int fd_;
+    bool regular_ = false;
+};
+
+}  // namespace zuravavere
