@@ -127,10 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // -1 on standard error: -a or -r; -1 on standard output: getopt refused an option.
         const bool unknown_letter =
             !on_standard_output && exit.text().ends_with("riviro : unKnown option\n");
-        const bool refused_by_getopt = on_standard_output && exit.text() == zuravavere::usage_text();
-        const bool fits = exit.status() == -1 ? unknown_letter || refused_by_getopt
-                                              : on_standard_output && (exit.status() == 0 ||
-                                                                       exit.status() == 1);
+        const bool refused_by_getopt =
+            on_standard_output && exit.text() == zuravavere::usage_text();
+        const bool fits = exit.status() == -1
+                              ? unknown_letter || refused_by_getopt
+                              : on_standard_output && (exit.status() == 0 || exit.status() == 1);
         if (!fits) {
             fail("command line ended with status " + std::to_string(exit.status()) + ": " +
                  exit.text());

@@ -28,17 +28,27 @@ struct ConversionOutcome {
     int status = 0;                   // 0 on success, else the exit status
     bool on_standard_output = false;  // where a failure's message belongs
     std::string message;
+    std::string console;  // every line printed before the end
 };
 
-// The library's only contact point: one input, one output, one step number.
+// The library's only contact point: one input, one output, one step number,
+// converted on THREADS parser threads (1: the one-thread reader).
 ConversionOutcome convert_one(const std::string& input_path, const std::string& output_path,
-                              const char* step_text, std::FILE* console) {
+                              const char* step_text, int threads) {
     zuravavere::RunSettings settings;
     settings.debug_mode = true;  // the trace lines are code paths too
     settings.input_names = {input_path};
     settings.step_texts = {step_text};
     settings.output_name = output_path;
+    settings.threads = threads;
     ConversionOutcome outcome;
+    char* console_text = nullptr;
+    std::size_t console_size = 0;
+    std::FILE* console = ::open_memstream(&console_text, &console_size);
+    if (console == nullptr) {
+        std::perror("fuzz_conversion: open_memstream");
+        std::abort();
+    }
     try {
         outcome.status = zuravavere::run_conversion(settings, zuravavere::ConsoleSetup{console});
     } catch (const zuravavere::ToolExit& exit) {
@@ -46,6 +56,9 @@ ConversionOutcome convert_one(const std::string& input_path, const std::string& 
         outcome.on_standard_output = exit.stream() == zuravavere::ConsoleStream::standard_output;
         outcome.message = exit.text();
     }
+    std::fclose(console);
+    outcome.console.assign(console_text, console_size);
+    std::free(console_text);
     return outcome;
 }
 
@@ -56,7 +69,6 @@ struct Workspace {
     std::filesystem::path folder;
     std::string input;
     std::string output;
-    std::FILE* console = nullptr;
 };
 
 void remove_workspace();
@@ -73,11 +85,6 @@ Workspace& workspace() {
         made.folder = pattern;
         made.input = (made.folder / "in_42.ztp").string();
         made.output = (made.folder / "in__bin.ztp").string();
-        made.console = std::fopen("/dev/null", "w");
-        if (made.console == nullptr) {
-            std::perror("fuzz_conversion: /dev/null");
-            std::abort();
-        }
         return made;
     }();
     static const bool cleanup_registered = std::atexit(remove_workspace) == 0;
@@ -214,8 +221,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::unlink(space.output.c_str());
     write_file(space.input, data, size);
 
-    const ConversionOutcome outcome =
-        convert_one(space.input, space.output, kStepText, space.console);
+    // Threads change nothing: the same console, status and bytes. The same
+    // paths both times, so that even their text may stand in the input.
+    const ConversionOutcome threaded = convert_one(space.input, space.output, kStepText, 3);
+    const std::optional<std::vector<unsigned char>> threaded_output = read_file(space.output);
+    ::unlink(space.output.c_str());
+    const ConversionOutcome outcome = convert_one(space.input, space.output, kStepText, 1);
+    if (threaded.status != outcome.status || threaded.message != outcome.message ||
+        threaded.console != outcome.console || threaded_output != read_file(space.output)) {
+        fail("three threads differ from one: status " + std::to_string(threaded.status) + " / " +
+             std::to_string(outcome.status) + ", message \"" + threaded.message + "\" / \"" +
+             outcome.message + "\"");
+    }
     std::string refusal;
     const std::optional<zuravavere::fuzz::ReferenceStep> reference =
         zuravavere::fuzz::read_reference(

@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "common/tool_exit.h"
+#include "names/name_lexer.h"
 #include "names/output_name.h"
 #include "names/step_text.h"
-#include "names/name_lexer.h"
 
 namespace {
 
