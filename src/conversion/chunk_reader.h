@@ -51,7 +51,7 @@ class ChunkReader {
     int fd_ = -1;
     int interrupt_fd_ = -1;
     // Read but not handed out yet: the header reader's buffered bytes, or the
-    // part of a line read after the last chunk; the first carry_used_ are gone.
+    // end of a line read after the last chunk; the first carry_used_ are gone.
     std::vector<char> carry_;
     std::size_t carry_used_ = 0;
     std::int64_t offset_ = 0;  // of the carried bytes

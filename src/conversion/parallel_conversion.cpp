@@ -312,7 +312,9 @@ Slot& ParallelConversion::Pipeline::wait_parsed() {
         ++parse_count;
         slot.state = SlotState::parsing;
         lock.unlock();
-        parse_chunk(slot);
+        if (!slot.parsed_by_reader) {
+            parse_chunk(slot);
+        }
         lock.lock();
         slot.state = SlotState::parsed;
     }

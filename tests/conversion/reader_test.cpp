@@ -293,13 +293,8 @@ TEST(StreamStepPoints, LastCountWithOrWithoutItsTag) {
     };
     const Body bodies[] = {{version_1, false}, {version_2, true}};
     const char* const counts[] = {"0", "3", "0 7", "3 7"};
-    const char* const endings[] = {"",
-                                   "\n",
-                                   "\n\n  \n",
-                                   "\r\n",
-                                   "\r\n\r\n",
-                                   " \x1A"
-                                   "1 2 3"};
+    const char* const endings[] = {"",     "\n",       "\n\n  \n",
+                                   "\r\n", "\r\n\r\n", " \0321 2 3"};  // \032 is 0x1A
     for (const Body& body : bodies) {
         for (const std::string count : counts) {
             if (!body.tagged && count.find(' ') != std::string::npos) {

@@ -241,9 +241,7 @@ std::vector<GoldenRun> last_count_runs() {
         tagged + "0\n",
         tagged + "3",
         tagged + "0\r\n\r\n",
-        tagged +
-            "3 \n\n\x1A"
-            "garbage",
+        tagged + "3 \n\n\x1Agarbage",
     };
     std::vector<GoldenRun> runs;
     for (const std::string& text : texts) {
