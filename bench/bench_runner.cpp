@@ -183,8 +183,9 @@ struct Result {
     Summary one_thread;  // the converter with ZURAVAVERE_THREADS=1
     Summary baseline;
     Summary read_floor;
-    Summary swap_scale;  // the converter with -s -f 2
-    Summary terminal;    // the converter on a pseudo-terminal, drawing its progress line
+    Summary swap_scale;   // the converter with -s -f 2
+    Summary terminal;     // the converter on a pseudo-terminal, drawing its progress line
+    Summary no_progress;  // the same with standard error away from the terminal: no progress line
     std::optional<Summary> dump_table;  // kDumpTimedInput only
     std::int64_t output_bytes = 0;
 };
@@ -342,13 +343,21 @@ Result measure(const Input& input, int runs) {
           "/dev/null"},
          runs,
          std::string(input.name) + "_tty_bin.ztp"},
+        // The same terminal with standard error elsewhere: script(1) costs the same, the
+        // progress line is not drawn, so the two rows differ by the progress line alone.
+        {"tty no bar",
+         {"script", "-qec",
+          std::string(kConverterPath) + " " + input_link(input, "_bar") + " 2>/dev/null",
+          "/dev/null"},
+         runs,
+         std::string(input.name) + "_bar_bin.ztp"},
     };
 
     const auto bytes = file_size(data_path(file));
     if (!bytes) {
         fail("missing input " + data_path(file));
     }
-    Result result{&input, *bytes, {}, {}, {}, {}, {}, {}, std::nullopt, 0};
+    Result result{&input, *bytes, {}, {}, {}, {}, {}, {}, {}, std::nullopt, 0};
     std::printf("timing %s (%.1f MB): 1 warm-up and %d timed run%s each", file.c_str(),
                 static_cast<double>(result.bytes) / 1e6, runs, runs == 1 ? "" : "s");
     if (baseline_runs != runs) {
@@ -397,7 +406,8 @@ Result measure(const Input& input, int runs) {
     result.swap_scale = summarise(programs[3].label, samples[3]);
     result.one_thread = summarise(programs[4].label, samples[4]);
     result.terminal = summarise(programs[5].label, samples[5]);
-    for (const char* suffix : {"_sf", "_one", "_tty"}) {
+    result.no_progress = summarise(programs[6].label, samples[6]);
+    for (const char* suffix : {"_sf", "_one", "_tty", "_bar"}) {
         std::remove(data_path(std::string(input.name) + suffix + ".ztp").c_str());
         std::remove(data_path(std::string(input.name) + suffix + "_bin.ztp").c_str());
     }
@@ -436,6 +446,7 @@ void print_report(const std::vector<Result>& results) {
         print_row(result, result.read_floor);
         print_row(result, result.swap_scale);
         print_row(result, result.terminal);
+        print_row(result, result.no_progress);
         if (result.dump_table) {
             print_dump_row(result, *result.dump_table);
         }
@@ -472,6 +483,8 @@ void print_report(const std::vector<Result>& results) {
                     result.swap_scale.median / result.converter.median);
         std::printf("  %-6s terminal / plain converter time %6.2fx\n", result.input->name,
                     result.terminal.median / result.converter.median);
+        std::printf("  %-6s terminal / terminal without the progress line %6.2fx\n",
+                    result.input->name, result.terminal.median / result.no_progress.median);
         if (result.dump_table) {
             std::printf("  %-6s dump-table/converter time    %6.2fx\n", result.input->name,
                         result.dump_table->median / result.converter.median);
@@ -526,9 +539,11 @@ void print_report(const std::vector<Result>& results) {
         std::snprintf(value, sizeof value, "%.2fx", cost);
         target(std::string("-s -f 2 time <= 1.05x plain on ") + result.input->name,
                cost <= kOptionCostLimit);
-        const double terminal_cost = result.terminal.median / result.converter.median;
+        // script(1) itself costs a fork, a shell and a pseudo-terminal, some 20 ms:
+        // the progress line is judged against the same run without it.
+        const double terminal_cost = result.terminal.median / result.no_progress.median;
         std::snprintf(value, sizeof value, "%.2fx", terminal_cost);
-        target(std::string("terminal time <= 1.05x plain on ") + result.input->name,
+        target(std::string("progress line time <= 1.05x none on ") + result.input->name,
                terminal_cost <= kOptionCostLimit);
     }
     for (const Result& result : results) {
