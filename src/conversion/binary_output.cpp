@@ -107,6 +107,14 @@ void BinaryOutput::write_all(const char* data, std::size_t size, std::int64_t of
     }
 }
 
+void BinaryOutput::make_room(std::size_t bytes) {
+    flush();
+    if (bytes > buffer_.size()) {
+        // Only a record of some 262,000 variables or more gets here.
+        buffer_.resize(bytes);
+    }
+}
+
 void BinaryOutput::flush() {
     if (failed_) {
         // What follows a failed write is dropped: the run is ending.

@@ -55,12 +55,11 @@ class BinaryOutput {
 
     void put_int32(std::int32_t value) { put_word(static_cast<std::uint32_t>(value)); }
     void put_float32(float value) { put_word(std::bit_cast<std::uint32_t>(value)); }
-    // Room for COUNT words (at most kBufferSize / 4) after what is written,
-    // for the caller to fill with format::store_word in order(): one check
-    // for a whole record.
+    // Room for COUNT words after what is written, for the caller to fill with
+    // format::store_word in order(): one check for a whole record.
     char* append_words(std::size_t count) {
-        if (fill_ + 4 * count > kBufferSize) [[unlikely]] {
-            flush();
+        if (fill_ + 4 * count > buffer_.size()) [[unlikely]] {
+            make_room(4 * count);
         }
         char* at = buffer_.data() + fill_;
         fill_ += 4 * count;
@@ -98,6 +97,8 @@ class BinaryOutput {
         format::store_word(buffer_.data() + fill_, word, order_);
         fill_ += 4;
     }
+    // Flushes, and grows the buffer for a record of BYTES larger than it.
+    void make_room(std::size_t bytes);
     // Drops everything from OFFSET on; best effort, for failure paths.
     void cut_back(std::int64_t offset) noexcept;
     void write_all(const char* data, std::size_t size, std::int64_t offset);

@@ -99,6 +99,27 @@ TEST(BlockCheckpoint, UncommittedBlocksAreCutBack) {
     }
 }
 
+// A record wider than the whole buffer still lands whole, after what came before.
+TEST(BinaryOutput, AppendsARecordLargerThanTheBuffer) {
+    TemporaryPath path;
+    std::vector<unsigned char> expected;
+    {
+        BinaryOutput output(path.path(), format::ByteOrder::swapped);
+        output.put_int32(7);
+        append_word(expected, 0x07000000u);
+        const std::size_t words = BinaryOutput::kBufferSize / 4 + 1000;
+        char* at = output.append_words(words);
+        for (std::size_t i = 0; i < words; ++i) {
+            format::store_word(at + 4 * i, static_cast<std::uint32_t>(i), output.order());
+            append_word(expected, format::reverse_bytes(static_cast<std::uint32_t>(i)));
+        }
+        output.put_int32(-1);
+        append_word(expected, 0xFFFFFFFFu);
+        ASSERT_TRUE(output.close());
+    }
+    EXPECT_TRUE(file_bytes(path.path()) == expected);
+}
+
 TEST(BinaryOutput, WriteFailureIsFatal) {
     BinaryOutput output("/dev/full");
     try {
