@@ -60,9 +60,9 @@ while IFS= read -r message; do
     expect_line zuravavere "riviro : $message"
 done < "$work/messages"
 
-dump_usage=$(sed -n 's/.*kDumpUsage = "\(.*\)\\n";.*/\1/p' "$source_dir/src/inspect/dump_command_line.h")
+dump_usage=$(sed -n 's/.*kDumpUsage = "\(.*\)\\n";.*/\1/p' "$source_dir/src/dump/dump_command_line.h")
 if [ -z "$dump_usage" ]; then
-    echo "FAILED: the usage line was not found in src/inspect/dump_command_line.h"
+    echo "FAILED: the usage line was not found in src/dump/dump_command_line.h"
     failures=$((failures + 1))
 else
     expect_line zuravavere-dump "$dump_usage"

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "inspect/block_statistics.h"
-#include "inspect/particle_file_reader.h"
+#include "dump/block_statistics.h"
+#include "dump/particle_file_reader.h"
 
-namespace zuravavere::inspect {
+namespace zuravavere::dump {
 
 // File name, format name and version, byte order and the numbered variable
 // names, each line ended by LF, then an empty line.
@@ -39,4 +39,4 @@ class TableLayout {
 // The closing line: how many blocks and particles the file holds, and its size.
 std::string describe_totals(std::int64_t blocks, std::int64_t particles, std::int64_t bytes);
 
-}  // namespace zuravavere::inspect
+}  // namespace zuravavere::dump

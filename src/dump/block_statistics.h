@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "dump/particle_file_reader.h"
 #include "format/particle_format.h"
-#include "inspect/particle_file_reader.h"
 
-namespace zuravavere::inspect {
+namespace zuravavere::dump {
 
 struct ColumnRange {
     float minimum;
@@ -39,4 +39,4 @@ class BlockStatistics {
     std::vector<float> maximum_;
 };
 
-}  // namespace zuravavere::inspect
+}  // namespace zuravavere::dump

@@ -1,4 +1,4 @@
-#include "inspect/particle_file_reader.h"
+#include "dump/particle_file_reader.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,9 +8,9 @@
 #include <cstring>
 #include <system_error>
 
-#include "inspect/particle_file_error.h"
+#include "dump/particle_file_error.h"
 
-namespace zuravavere::inspect {
+namespace zuravavere::dump {
 
 namespace {
 
@@ -230,4 +230,4 @@ void ParticleFileReader::throw_block_overrun() const {
                             block_.offset + 2 * format::kWordSize);
 }
 
-}  // namespace zuravavere::inspect
+}  // namespace zuravavere::dump

@@ -1,4 +1,4 @@
-#include "inspect/block_statistics.h"
+#include "dump/block_statistics.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "particle_file_builder.h"
 
-namespace zuravavere::inspect {
+namespace zuravavere::dump {
 namespace {
 
 using format::ByteOrder;
@@ -99,4 +99,4 @@ TEST(BlockStatistics, ClearStartsTheNextBlockAfresh) {
 }
 
 }  // namespace
-}  // namespace zuravavere::inspect
+}  // namespace zuravavere::dump

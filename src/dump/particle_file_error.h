@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace zuravavere::inspect {
+namespace zuravavere::dump {
 
 class ParticleFileError : public std::runtime_error {
   public:
@@ -19,4 +19,4 @@ class ParticleFileError : public std::runtime_error {
     std::int64_t offset_;
 };
 
-}  // namespace zuravavere::inspect
+}  // namespace zuravavere::dump

@@ -1,4 +1,4 @@
-#include "inspect/dump_command_line.h"
+#include "dump/dump_command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "common/tool_exit.h"
 
-namespace zuravavere::inspect {
+namespace zuravavere::dump {
 namespace {
 
 using Arguments = std::vector<std::string>;
@@ -97,4 +97,4 @@ TEST(DumpCommandLine, HelpOnStandardOutputWithStatusZero) {
 }
 
 }  // namespace
-}  // namespace zuravavere::inspect
+}  // namespace zuravavere::dump

@@ -1,4 +1,4 @@
-#include "inspect/csv_writer.h"
+#include "dump/csv_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "particle_file_builder.h"
 
-namespace zuravavere::inspect {
+namespace zuravavere::dump {
 namespace {
 
 using format::ByteOrder;
@@ -131,4 +131,4 @@ TEST(CsvWriter, EveryRealReadsBackToItsBits) {
 }
 
 }  // namespace
-}  // namespace zuravavere::inspect
+}  // namespace zuravavere::dump

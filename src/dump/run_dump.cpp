@@ -1,4 +1,4 @@
-#include "inspect/run_dump.h"
+#include "dump/run_dump.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,13 +8,13 @@
 #include <system_error>
 
 #include "common/tool_exit.h"
-#include "inspect/block_statistics.h"
-#include "inspect/csv_writer.h"
-#include "inspect/particle_file_error.h"
-#include "inspect/particle_file_reader.h"
-#include "inspect/table_report.h"
+#include "dump/block_statistics.h"
+#include "dump/csv_writer.h"
+#include "dump/particle_file_error.h"
+#include "dump/particle_file_reader.h"
+#include "dump/table_report.h"
 
-namespace zuravavere::inspect {
+namespace zuravavere::dump {
 
 namespace {
 
@@ -111,4 +111,4 @@ int run_dump(const DumpSettings& settings, std::FILE* output) {
     return 0;
 }
 
-}  // namespace zuravavere::inspect
+}  // namespace zuravavere::dump

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "inspect/dump_command_line.h"
+#include "dump/dump_command_line.h"
 
-namespace zuravavere::inspect {
+namespace zuravavere::dump {
 
 // Writes to OUTPUT and returns 0. A file that cannot be opened or read, is
 // not a valid particle file or has no block N for --csv N ends the run with
@@ -14,4 +14,4 @@ namespace zuravavere::inspect {
 // written before the fault stays written.
 int run_dump(const DumpSettings& settings, std::FILE* output);
 
-}  // namespace zuravavere::inspect
+}  // namespace zuravavere::dump

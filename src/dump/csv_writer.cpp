@@ -1,11 +1,11 @@
-#include "inspect/csv_writer.h"
+#include "dump/csv_writer.h"
 
 #include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
 
-namespace zuravavere::inspect {
+namespace zuravavere::dump {
 
 namespace {
 
@@ -84,4 +84,4 @@ void CsvWriter::flush() {
     used_ = 0;
 }
 
-}  // namespace zuravavere::inspect
+}  // namespace zuravavere::dump

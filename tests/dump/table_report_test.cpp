@@ -1,4 +1,4 @@
-#include "inspect/table_report.h"
+#include "dump/table_report.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "particle_file_builder.h"
 
-namespace zuravavere::inspect {
+namespace zuravavere::dump {
 namespace {
 
 using format::ByteOrder;
@@ -80,4 +80,4 @@ TEST(TableReport, TotalsLine) {
 }
 
 }  // namespace
-}  // namespace zuravavere::inspect
+}  // namespace zuravavere::dump

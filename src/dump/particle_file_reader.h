@@ -13,7 +13,7 @@
 
 #include "format/particle_format.h"
 
-namespace zuravavere::inspect {
+namespace zuravavere::dump {
 
 struct ParticleFileHeader {
     format::ByteOrder byte_order = format::ByteOrder::plain;
@@ -98,4 +98,4 @@ class ParticleFileReader {
     std::int64_t records_left_ = 0;  // of the current block
 };
 
-}  // namespace zuravavere::inspect
+}  // namespace zuravavere::dump

@@ -1,9 +1,9 @@
-#include "inspect/table_report.h"
+#include "dump/table_report.h"
 
 #include <algorithm>
 #include <cstdio>
 
-namespace zuravavere::inspect {
+namespace zuravavere::dump {
 
 namespace {
 
@@ -131,4 +131,4 @@ std::string describe_totals(std::int64_t blocks, std::int64_t particles, std::in
     return text;
 }
 
-}  // namespace zuravavere::inspect
+}  // namespace zuravavere::dump

@@ -5,14 +5,14 @@
 #include <new>
 
 #include "common/tool_exit.h"
-#include "inspect/dump_command_line.h"
-#include "inspect/run_dump.h"
+#include "dump/dump_command_line.h"
+#include "dump/run_dump.h"
 
 int main(int argc, char* argv[]) {
     using namespace zuravavere;
     try {
-        const inspect::DumpSettings settings = inspect::parse_dump_command_line(argc, argv);
-        return inspect::run_dump(settings, stdout);
+        const dump::DumpSettings settings = dump::parse_dump_command_line(argc, argv);
+        return dump::run_dump(settings, stdout);
     } catch (const ToolExit& exit) {
         // Standard output first, so that a console showing both keeps their order.
         std::fflush(stdout);

@@ -1,11 +1,11 @@
-#include "inspect/dump_command_line.h"
+#include "dump/dump_command_line.h"
 
 #include <charconv>
 #include <string_view>
 
 #include "common/tool_exit.h"
 
-namespace zuravavere::inspect {
+namespace zuravavere::dump {
 
 namespace {
 
@@ -70,4 +70,4 @@ DumpSettings parse_dump_command_line(int argc, const char* const argv[]) {
     return settings;
 }
 
-}  // namespace zuravavere::inspect
+}  // namespace zuravavere::dump

@@ -1,4 +1,4 @@
-#include "inspect/particle_file_reader.h"
+#include "dump/particle_file_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "inspect/particle_file_error.h"
+#include "dump/particle_file_error.h"
 #include "particle_file_builder.h"
 #include "support/test_files.h"
 
-namespace zuravavere::inspect {
+namespace zuravavere::dump {
 namespace {
 
 using format::ByteOrder;
@@ -337,4 +337,4 @@ TEST(ParticleFileReader, RecordWiderThanTheBuffer) {
 }
 
 }  // namespace
-}  // namespace zuravavere::inspect
+}  // namespace zuravavere::dump

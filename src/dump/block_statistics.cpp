@@ -1,11 +1,11 @@
-#include "inspect/block_statistics.h"
+#include "dump/block_statistics.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <limits>
 
-namespace zuravavere::inspect {
+namespace zuravavere::dump {
 
 namespace {
 
@@ -64,4 +64,4 @@ ColumnRange BlockStatistics::range(std::int64_t column) const {
     return {minimum_[word], maximum_[word]};
 }
 
-}  // namespace zuravavere::inspect
+}  // namespace zuravavere::dump

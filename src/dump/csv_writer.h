@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "dump/particle_file_reader.h"
 #include "format/particle_format.h"
-#include "inspect/particle_file_reader.h"
 
-namespace zuravavere::inspect {
+namespace zuravavere::dump {
 
 // TEXT as one CSV field: quoted, with its quotes doubled, when it holds a
 // comma, a double quote, CR or LF; as it is otherwise.
@@ -43,4 +43,4 @@ class CsvWriter {
     std::size_t used_ = 0;
 };
 
-}  // namespace zuravavere::inspect
+}  // namespace zuravavere::dump

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace zuravavere::inspect {
+namespace zuravavere::dump {
 
 struct DumpSettings {
     std::string file_name;
@@ -23,4 +23,4 @@ std::string dump_help_text();
 // status 2 (both as ToolExit).
 DumpSettings parse_dump_command_line(int argc, const char* const argv[]);
 
-}  // namespace zuravavere::inspect
+}  // namespace zuravavere::dump
