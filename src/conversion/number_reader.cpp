@@ -1,5 +1,7 @@
 #include "conversion/number_reader.h"
 
+#include "conversion/float_arithmetic.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -14,15 +16,10 @@ namespace zuravavere {
 
 namespace {
 
+using namespace float_arithmetic;
+
 constexpr std::ptrdiff_t kMaxFastDigits = 19;  // always fits in 64 bits
-constexpr std::uint64_t kMaxExactMantissa = std::uint64_t{1} << 53;
-constexpr std::int64_t kMaxExactPower = 22;  // 10^22 is the largest exact double power of ten
 constexpr std::int64_t kExponentCap = 100000;
-constexpr std::uint64_t kBitsBelowFloat = (std::uint64_t{1} << 29) - 1;
-constexpr std::uint64_t kFloatMidpoint = std::uint64_t{1} << 28;
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 inline bool is_digit(char c) noexcept {
     return static_cast<unsigned char>(c - '0') < 10;
@@ -53,21 +50,6 @@ inline bool is_digit(char c) noexcept {
         value = out_of_range_value(first, last);
     }
     return value;
-}
-
-constexpr std::uint64_t kPowersOfTenInteger[] = {1,      10,      100,      1000,     10000,
-                                                 100000, 1000000, 10000000, 100000000};
-
-// The number written by eight digit values, one per byte, the first digit in
-// the lowest byte.
-inline std::uint64_t eight_digits_value(std::uint64_t digits) noexcept {
-    constexpr std::uint64_t kLowBytes = 0x000000FF000000FFu;
-    constexpr std::uint64_t kHundredsAndMillions = 100 + (std::uint64_t{1000000} << 32);
-    constexpr std::uint64_t kOnesAndTenThousands = 1 + (std::uint64_t{10000} << 32);
-    digits = digits * 10 + (digits >> 8);  // pairs of digits in every other byte
-    return ((digits & kLowBytes) * kHundredsAndMillions +
-            ((digits >> 16) & kLowBytes) * kOnesAndTenThousands) >>
-           32;
 }
 
 // Appends the decimal digits at p to mantissa; returns the end of the digits.
@@ -106,13 +88,12 @@ inline const char* append_digits(const char* p, const char* end, std::uint64_t& 
 
 }  // namespace
 
-NumberResult read_float(const char* text, const char* end, float& value) noexcept {
+NumberResult read_float_sequentially(const char* text, const char* end, float& value) noexcept {
     const char* p = text;
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
+    // Signs are as often minus as plus in the data: no branch to mispredict.
+    const char sign = p < end ? *p : '\0';
+    const bool negative = sign == '-';
+    p += static_cast<int>(negative | (sign == '+'));
     const char* digits_start = p;
     // Wraps silently past 19 digits; such numbers take the exact slow path.
     std::uint64_t mantissa = 0;
@@ -131,11 +112,9 @@ NumberResult read_float(const char* text, const char* end, float& value) noexcep
     const char* number_end = p;
     if (p < end && (*p == 'e' || *p == 'E')) {
         const char* q = p + 1;
-        bool negative_exponent = false;
-        if (q < end && (*q == '+' || *q == '-')) {
-            negative_exponent = *q == '-';
-            ++q;
-        }
+        const char exponent_sign = q < end ? *q : '\0';
+        const bool negative_exponent = exponent_sign == '-';
+        q += static_cast<int>(negative_exponent | (exponent_sign == '+'));
         const char* exponent_digits = q;
         std::int64_t written_exponent = 0;
         while (q < end && is_digit(*q)) {
@@ -151,18 +130,9 @@ NumberResult read_float(const char* text, const char* end, float& value) noexcep
         }
     }
 
-    if (digit_count <= kMaxFastDigits && mantissa <= kMaxExactMantissa &&
-        exponent >= -kMaxExactPower && exponent <= kMaxExactPower) [[likely]] {
-        // Both operands are exact doubles, so the double is the correctly rounded
-        // value; rounding it to float is then exact unless it sits on a float
-        // rounding midpoint, where the first rounding may have moved it there.
-        double scaled = static_cast<double>(mantissa);
-        scaled = exponent < 0 ? scaled / kPowersOfTen[-exponent] : scaled * kPowersOfTen[exponent];
-        if ((std::bit_cast<std::uint64_t>(scaled) & kBitsBelowFloat) != kFloatMidpoint) [[likely]] {
-            const auto rounded = static_cast<float>(scaled);
-            value = negative ? -rounded : rounded;
-            return {p, NumberStatus::ok};
-        }
+    if (digit_count <= kMaxFastDigits && exact_value(mantissa, exponent, negative, value))
+        [[likely]] {
+        return {p, NumberStatus::ok};
     }
     value = slow_float(text, number_end);
     return {p, NumberStatus::ok};

@@ -119,7 +119,7 @@ TEST(ReadFloat, DigitRunsCutAnywhere) {
 
 // Texts that strtof reads with the same grammar must give the same bits.
 std::string random_decimal_text(std::mt19937_64& random) {
-    std::uniform_int_distribution<int> form(0, 6);
+    std::uniform_int_distribution<int> form(0, 7);
     std::uniform_int_distribution<std::uint32_t> any_bits;
     char text[96];
     switch (form(random)) {
@@ -156,6 +156,19 @@ std::string random_decimal_text(std::mt19937_64& random) {
                 2;
             const int digits = std::uniform_int_distribution<int>(12, 18)(random);
             std::snprintf(text, sizeof text, "%.*e", digits, midpoint);
+            break;
+        }
+        case 5: {  // exactly on a midpoint, in few digits with a fraction, so that
+                   // the fast paths for negative powers of ten meet it
+            const float below = std::ldexp(
+                static_cast<float>(std::uniform_int_distribution<std::uint32_t>(1u << 23, (1u << 24) - 1)(random)),
+                std::uniform_int_distribution<int>(-30, 6)(random));
+            const double midpoint =
+                (static_cast<double>(below) +
+                 static_cast<double>(std::nextafter(below, std::numeric_limits<float>::max()))) /
+                2;
+            std::snprintf(text, sizeof text, "%.*f", std::uniform_int_distribution<int>(0, 8)(random) + 9,
+                          midpoint);
             break;
         }
         default: {  // long digit strings with a random exponent
