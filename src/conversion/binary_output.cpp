@@ -109,9 +109,12 @@ void BinaryOutput::write_all(const char* data, std::size_t size, std::int64_t of
 
 void BinaryOutput::make_room(std::size_t bytes) {
     flush();
-    if (bytes > buffer_.size()) {
+    if (bytes > capacity_) {
         // Only a record of some 262,000 variables or more gets here.
-        buffer_.resize(bytes);
+        if (bytes > buffer_.size()) {
+            buffer_ = PageBlock(bytes);
+        }
+        capacity_ = bytes;
     }
 }
 

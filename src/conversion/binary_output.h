@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/page_block.h"
 #include "format/particle_format.h"
 
 namespace zuravavere {
@@ -58,7 +59,7 @@ class BinaryOutput {
     // Room for COUNT words after what is written, for the caller to fill with
     // format::store_word in order(): one check for a whole record.
     char* append_words(std::size_t count) {
-        if (fill_ + 4 * count > buffer_.size()) [[unlikely]] {
+        if (fill_ + 4 * count > capacity_) [[unlikely]] {
             make_room(4 * count);
         }
         char* at = buffer_.data() + fill_;
@@ -105,7 +106,9 @@ class BinaryOutput {
 
     int fd_;
     format::ByteOrder order_;
-    std::vector<char> buffer_;
+    PageBlock buffer_;
+    // Bytes of buffer_ in use: kBufferSize, or a record's size when larger.
+    std::size_t capacity_ = kBufferSize;
     std::size_t fill_ = 0;
     std::int64_t flushed_bytes_ = 0;
     bool failed_ = false;

@@ -66,11 +66,6 @@ void parse_lines(const char* begin, const char* end, const LineLayout& layout, P
     lines.values.clear();
     lines.complete = false;
     const auto values_per_point = static_cast<std::size_t>(layout.values_per_point);
-    // A line holds at least one byte and a line feed, a point line two per
-    // value: enough for any chunk, so that nothing is copied while parsing.
-    const auto size = static_cast<std::size_t>(end - begin);
-    lines.items.reserve(size / 2 + 1);
-    lines.values.reserve(size / 2 + values_per_point);
     std::uint32_t line = 0;
     const char* p = begin;
     for (;;) {

@@ -12,9 +12,19 @@ namespace zuravavere {
 template <typename T>
 class GrowingArray {
   public:
+    // Starts on CAPACITY values at STORAGE, which must outlive the array, in
+    // place of storage of its own; it takes storage of its own only to grow
+    // beyond them. The values are dropped.
+    void use_storage(T* storage, std::size_t capacity) noexcept {
+        owned_.reset();
+        data_ = storage;
+        capacity_ = capacity;
+        size_ = 0;
+    }
+
     std::size_t size() const noexcept { return size_; }
-    const T* data() const noexcept { return data_.get(); }
-    T* data() noexcept { return data_.get(); }
+    const T* data() const noexcept { return data_; }
+    T* data() noexcept { return data_; }
     std::size_t capacity() const noexcept { return capacity_; }
     const T& operator[](std::size_t i) const noexcept { return data_[i]; }
     void clear() noexcept { size_ = 0; }
@@ -32,7 +42,7 @@ class GrowingArray {
         if (size_ + count > capacity_) {
             grow(size_ + count);
         }
-        T* at = data_.get() + size_;
+        T* at = data_ + size_;
         size_ += count;
         return at;
     }
@@ -44,12 +54,14 @@ class GrowingArray {
             capacity *= 2;
         }
         auto data = std::make_unique_for_overwrite<T[]>(capacity);
-        std::copy(data_.get(), data_.get() + size_, data.get());
-        data_ = std::move(data);
+        std::copy(data_, data_ + size_, data.get());
+        owned_ = std::move(data);
+        data_ = owned_.get();
         capacity_ = capacity;
     }
 
-    std::unique_ptr<T[]> data_;
+    std::unique_ptr<T[]> owned_;
+    T* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };

@@ -16,6 +16,7 @@
 #include <optional>
 #include <thread>
 
+#include "common/page_block.h"
 #include "common/tool_exit.h"
 #include "conversion/chunk_parser.h"
 #include "conversion/chunk_reader.h"
@@ -41,6 +42,17 @@ constexpr std::size_t kHeaderBufferBytes = std::size_t{64} << 10;
 
 // An input whose paths take at most this many bytes is parsed by the reader.
 constexpr std::size_t kInlineParseBytes = std::size_t{64} << 10;
+
+// A slot's share of memory: room for a chunk and the end of a line read after
+// it, and for what its lines parse to while the values average three bytes of
+// text or more and the lines twenty-four; a chunk that needs more takes memory
+// of its own.
+constexpr std::size_t kSlotTextBytes = 2 * kChunkBytes;
+constexpr std::size_t kSlotValueBytes = (3 * kChunkBytes / 2) / sizeof(float) * sizeof(float);
+constexpr std::size_t kSlotItemBytes = (kChunkBytes / 2) / sizeof(LineItem) * sizeof(LineItem);
+constexpr std::size_t kSlotMemoryBytes = kSlotTextBytes + kSlotValueBytes + kSlotItemBytes;
+static_assert(kSlotTextBytes % alignof(float) == 0 && kSlotValueBytes % alignof(LineItem) == 0 &&
+              kSlotMemoryBytes % alignof(LineItem) == 0);
 
 enum class SlotState { free, read, parsing, parsed };
 
@@ -108,8 +120,22 @@ struct ParallelConversion::Pipeline {
         : input_names(names),
           options(conversion_options),
           slots(static_cast<std::size_t>(std::min(2 * options.threads + 2, kMaxChunksInFlight))),
+          slot_memory(slots.size() * kSlotMemoryBytes),
           chunk_reader(kChunkBytes),
-          header_buffer(kHeaderBufferBytes) {}
+          header_buffer(kHeaderBufferBytes) {
+        // Each slot starts on its share of one block, so that a run touches
+        // a few large pages instead of thousands of small ones.
+        char* share = slot_memory.data();
+        for (Slot& slot : slots) {
+            slot.bytes.use_storage(share, kSlotTextBytes);
+            slot.lines.values.use_storage(reinterpret_cast<float*>(share + kSlotTextBytes),
+                                          kSlotValueBytes / sizeof(float));
+            slot.lines.items.use_storage(
+                reinterpret_cast<LineItem*>(share + kSlotTextBytes + kSlotValueBytes),
+                kSlotItemBytes / sizeof(LineItem));
+            share += kSlotMemoryBytes;
+        }
+    }
 
     // Reader thread.
     void read_inputs();
@@ -127,6 +153,7 @@ struct ParallelConversion::Pipeline {
     const std::vector<std::string>& input_names;
     const ConversionOptions options;
     std::vector<Slot> slots;
+    PageBlock slot_memory;
     ChunkReader chunk_reader;
     std::vector<char> header_buffer;
 
