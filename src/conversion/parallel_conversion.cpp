@@ -43,13 +43,15 @@ constexpr std::size_t kHeaderBufferBytes = std::size_t{64} << 10;
 // An input whose paths take at most this many bytes is parsed by the reader.
 constexpr std::size_t kInlineParseBytes = std::size_t{64} << 10;
 
-// A slot's share of memory: room for a chunk and the end of a line read after
-// it, and for what its lines parse to while the values average three bytes of
-// text or more and the lines twenty-four; a chunk that needs more takes memory
-// of its own.
-constexpr std::size_t kSlotTextBytes = 2 * kChunkBytes;
-constexpr std::size_t kSlotValueBytes = (3 * kChunkBytes / 2) / sizeof(float) * sizeof(float);
-constexpr std::size_t kSlotItemBytes = (kChunkBytes / 2) / sizeof(LineItem) * sizeof(LineItem);
+// A slot's share of memory, half a large page for the usual chunk: room for
+// the chunk and a line of up to a quarter of its size read after it, and for
+// what its lines parse to while the values average seven bytes of text or
+// more and the lines sixty-four; a chunk that needs more takes memory of its
+// own.
+constexpr std::size_t kSlotTextBytes = kChunkBytes + kChunkBytes / 4;
+constexpr std::size_t kSlotValueBytes = (9 * kChunkBytes / 16) / sizeof(float) * sizeof(float);
+constexpr std::size_t kSlotItemBytes =
+    (3 * kChunkBytes / 16) / sizeof(LineItem) * sizeof(LineItem);
 constexpr std::size_t kSlotMemoryBytes = kSlotTextBytes + kSlotValueBytes + kSlotItemBytes;
 static_assert(kSlotTextBytes % alignof(float) == 0 && kSlotValueBytes % alignof(LineItem) == 0 &&
               kSlotMemoryBytes % alignof(LineItem) == 0);
