@@ -36,9 +36,10 @@ namespace {
 // finds work while the writer waits for a slower one.
 constexpr int kMaxChunksInFlight = 16;
 
-// The header reader's buffer: enough for most headers in one read, and the
-// chunk reader reads the rest of the input straight into its chunks.
-constexpr std::size_t kHeaderBufferBytes = std::size_t{64} << 10;
+// The header reader's buffer: enough for most headers and all of a small
+// input in one read; the chunk reader reads the rest of the input straight
+// into its chunks.
+constexpr std::size_t kHeaderBufferBytes = std::size_t{16} << 10;
 
 // An input whose paths take at most this many bytes is parsed by the reader.
 constexpr std::size_t kInlineParseBytes = std::size_t{64} << 10;

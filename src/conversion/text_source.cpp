@@ -52,8 +52,8 @@ bool TextSource::fill_more() {
         std::memmove(buffer_.data(), cursor_, kept);
         buffer_file_offset_ += static_cast<std::int64_t>(consumed);
     }
-    if (buffer_.size() - kept < kReadSize / 2) {
-        // Only a single token or line longer than the buffer gets here.
+    if (buffer_.size() - kept < buffer_.size() / 2) {
+        // Only a token or line longer than half the buffer gets here.
         buffer_.resize(buffer_.size() * 2);
     }
     char* data = buffer_.data();
