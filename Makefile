@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets.
-.PHONY: all build test fuzz demo bench bench-build bench-micro bench-clean clean format
+.PHONY: all build test tsan fuzz demo bench bench-build bench-micro bench-clean clean format
 
 all: build
 
@@ -11,6 +11,12 @@ test:
 	cmake --preset test
 	cmake --build --preset test
 	ctest --preset test
+
+# The test suite under ThreadSanitizer: on demand, it takes several times as long.
+tsan:
+	cmake --preset tsan
+	cmake --build --preset tsan
+	ctest --preset tsan
 
 # Each libFuzzer target (or those in FUZZ_TARGETS) for FUZZ_SECONDS on a copy
 # of its seed corpus (clang).

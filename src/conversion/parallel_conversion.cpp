@@ -49,13 +49,15 @@ constexpr std::size_t kInlineParseBytes = std::size_t{64} << 10;
 // what its lines parse to while the values average seven bytes of text or
 // more and the lines sixty-four; a chunk that needs more takes memory of its
 // own.
-constexpr std::size_t kSlotTextBytes = kChunkBytes + kChunkBytes / 4;
-constexpr std::size_t kSlotValueBytes = (9 * kChunkBytes / 16) / sizeof(float) * sizeof(float);
-constexpr std::size_t kSlotItemBytes =
-    (3 * kChunkBytes / 16) / sizeof(LineItem) * sizeof(LineItem);
+constexpr std::size_t kSlotAlignment = 16;
+constexpr std::size_t aligned_share(std::size_t bytes) {
+    return bytes / kSlotAlignment * kSlotAlignment;
+}
+constexpr std::size_t kSlotTextBytes = aligned_share(kChunkBytes + kChunkBytes / 4);
+constexpr std::size_t kSlotValueBytes = aligned_share(9 * kChunkBytes / 16);
+constexpr std::size_t kSlotItemBytes = aligned_share(3 * kChunkBytes / 16);
 constexpr std::size_t kSlotMemoryBytes = kSlotTextBytes + kSlotValueBytes + kSlotItemBytes;
-static_assert(kSlotTextBytes % alignof(float) == 0 && kSlotValueBytes % alignof(LineItem) == 0 &&
-              kSlotMemoryBytes % alignof(LineItem) == 0);
+static_assert(kSlotAlignment % alignof(float) == 0 && kSlotAlignment % alignof(LineItem) == 0);
 
 enum class SlotState { free, read, parsing, parsed };
 
