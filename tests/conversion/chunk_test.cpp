@@ -32,8 +32,10 @@ struct ReadChunks {
 };
 
 // Consumes HEADER_LINES lines through a TextSource, then cuts the rest of FD
-// into chunks of CHUNK_SIZE.
-ReadChunks read_chunks(int fd, int header_lines, std::size_t chunk_size) {
+// into chunks of CHUNK_SIZE, in an array that starts on FIRST_STORAGE bytes
+// of storage of the caller's, as the parallel conversion's slots do, unless 0.
+ReadChunks read_chunks(int fd, int header_lines, std::size_t chunk_size,
+                       std::size_t first_storage = 0) {
     TextSource source(fd);
     std::string line;
     for (int i = 0; i < header_lines; ++i) {
@@ -42,7 +44,11 @@ ReadChunks read_chunks(int fd, int header_lines, std::size_t chunk_size) {
     ChunkReader reader(chunk_size);
     reader.start(fd, source);
     ReadChunks result;
+    std::vector<char> storage(first_storage);
     GrowingArray<char> bytes;
+    if (first_storage > 0) {
+        bytes.use_storage(storage.data(), storage.size());
+    }
     for (;;) {
         const ChunkExtent extent = reader.next(bytes);
         result.chunks.emplace_back(bytes.data(), extent.size);
@@ -121,6 +127,11 @@ TEST(ChunkReader, CutsAfterLineFeedsAndKeepsEveryByte) {
             const int fd = memory_file("head\n" + c.body);
             expect_chunks_of(read_chunks(fd, 1, chunk_size), c.read, chunk_size, 5);
             ::close(fd);
+            // Lines longer than the first storage move the chunk to storage of its own.
+            const int stored_fd = memory_file("head\n" + c.body);
+            expect_chunks_of(read_chunks(stored_fd, 1, chunk_size, chunk_size + chunk_size / 4 + 1),
+                             c.read, chunk_size, 5);
+            ::close(stored_fd);
             std::thread writer;
             const int pipe_fd = pipe_with("head\n" + c.body, writer);
             expect_chunks_of(read_chunks(pipe_fd, 1, chunk_size), c.read, chunk_size, 5);
@@ -242,13 +253,28 @@ TEST(ParseLines, ValuesGrowPastTheirFirstStorage) {
     for (int i = 0; i < 5000; ++i) {
         text += std::to_string(i) + " 1 2 3\n";
     }
-    ParsedLines lines;
-    parse_lines(text.data(), text.data() + text.size(), LineLayout{4, false}, lines);
-    ASSERT_TRUE(lines.complete);
-    ASSERT_EQ(lines.items.size(), 5000u);
-    ASSERT_EQ(lines.values.size(), 20000u);
-    EXPECT_EQ(lines.values[4 * 4321], 4321.0f);
-    EXPECT_EQ(lines.items[4321].end, static_cast<std::uint32_t>(text.find("4322 1 2 3\n")));
+    // Once with storage of their own from the start, once on a little of the
+    // caller's first, as in the parallel conversion's slots.
+    std::vector<float> first_values(90);
+    std::vector<LineItem> first_items(7);
+    for (const bool on_first_storage : {false, true}) {
+        SCOPED_TRACE(on_first_storage);
+        ParsedLines lines;
+        if (on_first_storage) {
+            lines.values.use_storage(first_values.data(), first_values.size());
+            lines.items.use_storage(first_items.data(), first_items.size());
+        }
+        parse_lines(text.data(), text.data() + text.size(), LineLayout{4, false}, lines);
+        ASSERT_TRUE(lines.complete);
+        ASSERT_EQ(lines.items.size(), 5000u);
+        ASSERT_EQ(lines.values.size(), 20000u);
+        for (std::size_t i = 0; i < 5000; ++i) {
+            ASSERT_EQ(lines.values[4 * i], static_cast<float>(i));
+            ASSERT_EQ(lines.values[4 * i + 3], 3.0f);
+            ASSERT_EQ(lines.items[i].line, i);
+        }
+        EXPECT_EQ(lines.items[4321].end, static_cast<std::uint32_t>(text.find("4322 1 2 3\n")));
+    }
 }
 
 // Writes the chunk texts through an OrderedWriter of 1 variable; returns how

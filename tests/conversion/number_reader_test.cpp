@@ -160,15 +160,16 @@ std::string random_decimal_text(std::mt19937_64& random) {
         }
         case 5: {  // exactly on a midpoint, in few digits with a fraction, so that
                    // the fast paths for negative powers of ten meet it
-            const float below = std::ldexp(
-                static_cast<float>(std::uniform_int_distribution<std::uint32_t>(1u << 23, (1u << 24) - 1)(random)),
-                std::uniform_int_distribution<int>(-30, 6)(random));
+            const float below =
+                std::ldexp(static_cast<float>(std::uniform_int_distribution<std::uint32_t>(
+                               1u << 23, (1u << 24) - 1)(random)),
+                           std::uniform_int_distribution<int>(-30, 6)(random));
             const double midpoint =
                 (static_cast<double>(below) +
                  static_cast<double>(std::nextafter(below, std::numeric_limits<float>::max()))) /
                 2;
-            std::snprintf(text, sizeof text, "%.*f", std::uniform_int_distribution<int>(0, 8)(random) + 9,
-                          midpoint);
+            std::snprintf(text, sizeof text, "%.*f",
+                          std::uniform_int_distribution<int>(0, 8)(random) + 9, midpoint);
             break;
         }
         default: {  // long digit strings with a random exponent
@@ -198,6 +199,88 @@ TEST(ReadFloat, MatchesStrtofBitForBitOnRandomTexts) {
         ASSERT_EQ(result.status, NumberStatus::ok) << text;
         ASSERT_EQ(result.end, reference_end) << text;
         ASSERT_EQ(bits_of(value), bits_of(reference)) << text;
+    }
+}
+
+// With room after it, a number is read from one load of its first sixteen
+// bytes; that reader must agree with the byte-by-byte one on every text,
+// whatever follows the number, and with strtof where the grammars agree.
+TEST(ReadFloat, ReadsTheSameWithRoomAfterTheNumber) {
+    const char* const kTails[] = {" ", "\n",   "\r\n", "\t",   "\v", "x",   "-",
+                                  "+", ".",    "e",    "E",    "e+", "e-x", "E7",
+                                  ",", "\x1a", "\x80", "\xff", "0",  "1.5"};
+    const std::string padding(40, ' ');
+    std::mt19937_64 random(1215);
+    for (int i = 0; i < 100000; ++i) {
+        const std::string number = random_decimal_text(random);
+        const std::string tail = kTails[random() % std::size(kTails)];
+        const std::string text = number + tail + padding;
+        SCOPED_TRACE(text);
+        const char* end = text.data() + text.size();
+        float fast = 0.0f;
+        float sequential = 0.0f;
+        const NumberResult fast_result = read_float(text.data(), end, fast);
+        const NumberResult sequential_result =
+            read_float_sequentially(text.data(), end, sequential);
+        ASSERT_EQ(fast_result.status, sequential_result.status);
+        ASSERT_EQ(fast_result.end, sequential_result.end);
+        ASSERT_EQ(bits_of(fast), bits_of(sequential));
+        if (tail.front() == ' ' || tail.front() == '\n' || tail.front() == '\t') {
+            char* reference_end = nullptr;
+            const float reference = std::strtof(text.c_str(), &reference_end);
+            ASSERT_EQ(fast_result.end, reference_end);
+            ASSERT_EQ(bits_of(fast), bits_of(reference));
+        }
+    }
+}
+
+// The usual shapes, each at the edges of what one load holds: digit runs of
+// eight and nine, numbers of fifteen and sixteen bytes, short and long
+// exponents, and signs everywhere.
+TEST(ReadFloat, ShapesAtTheEdgesOfOneLoad) {
+    const char* const kNumbers[] = {"1",
+                                    "-0",
+                                    "+.5",
+                                    "5.",
+                                    "12345678",
+                                    "123456789",
+                                    ".12345678",
+                                    ".123456789",
+                                    "12345678.87654321",
+                                    "1234567.87654321",
+                                    "12345678.7654321",
+                                    "-1.2345678e-05",
+                                    "-1.23456789e-05",
+                                    "1.2345678e+123",
+                                    "9.9999999e+37",
+                                    "3.4028236e38",
+                                    "1.4e-45",
+                                    "7e-46",
+                                    "1e-400",
+                                    "1e0001",
+                                    "1e-0007",
+                                    "-1.5E+2",
+                                    "0.000000000000000000001",
+                                    "100000000000000000000000",
+                                    "16777217.0",
+                                    "1048576.0625000000"};
+    const char* const kTails[] = {" ", "\n", "x", "e", "-1"};
+    for (const char* number : kNumbers) {
+        for (const char* tail : kTails) {
+            const std::string text = std::string(number) + tail + std::string(40, ' ');
+            SCOPED_TRACE(text);
+            const char* end = text.data() + text.size();
+            float fast = 0.0f;
+            float sequential = 0.0f;
+            const NumberResult fast_result = read_float(text.data(), end, fast);
+            const NumberResult sequential_result =
+                read_float_sequentially(text.data(), end, sequential);
+            EXPECT_EQ(fast_result.end - text.data(), sequential_result.end - text.data());
+            EXPECT_EQ(bits_of(fast), bits_of(sequential));
+            if (*tail == ' ' || *tail == '\n') {
+                EXPECT_EQ(bits_of(fast), bits_of(std::strtof(text.c_str(), nullptr)));
+            }
+        }
     }
 }
 
