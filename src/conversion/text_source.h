@@ -15,14 +15,20 @@
 
 namespace zuravavere {
 
-// The whitespace of the format: space and 0x09 to 0x0D.
+// The whitespace of the format: space and 0x09 to 0x0D, as bits of a mask
+// indexed by the byte, which takes fewer instructions than the comparisons:
+// the hot loops skip a blank before every number.
+inline constexpr std::uint64_t kWhitespaceBits =
+    (std::uint64_t{1} << ' ') | (std::uint64_t{0x1F} << 0x09);
+inline constexpr std::uint64_t kInlineBlankBits = kWhitespaceBits & ~(std::uint64_t{1} << '\n');
+
 inline bool is_whitespace(unsigned char byte) noexcept {
-    return byte == ' ' || (byte >= 0x09 && byte <= 0x0D);
+    return byte <= ' ' && ((kWhitespaceBits >> byte) & 1) != 0;
 }
 
 // Whitespace that does not end a line.
 inline bool is_inline_blank(unsigned char byte) noexcept {
-    return is_whitespace(byte) && byte != '\n';
+    return byte <= ' ' && ((kInlineBlankBits >> byte) & 1) != 0;
 }
 
 inline const char* skip_inline_blanks(const char* p, const char* end) noexcept {

@@ -82,6 +82,21 @@ TEST(TrimAndLowercase, NormaliseVariableNames) {
     EXPECT_EQ(name, "residence_time[\xC0z]");
 }
 
+// Whitespace is space and 0x09 to 0x0D, a blank the same without the line
+// feed: every byte, against the plain definition.
+TEST(TextSource, WhitespaceAndBlankBytes) {
+    for (int byte = 0; byte < 256; ++byte) {
+        SCOPED_TRACE(byte);
+        const bool whitespace = byte == ' ' || (byte >= 0x09 && byte <= 0x0D);
+        EXPECT_EQ(is_whitespace(static_cast<unsigned char>(byte)), whitespace);
+        EXPECT_EQ(is_inline_blank(static_cast<unsigned char>(byte)), whitespace && byte != '\n');
+    }
+    const std::string line = " \t\v\f\r 7 \n";
+    EXPECT_EQ(skip_inline_blanks(line.data(), line.data() + line.size()), line.data() + 6);
+    EXPECT_EQ(skip_inline_blanks(line.data() + 7, line.data() + line.size()), line.data() + 8);
+    EXPECT_EQ(skip_inline_blanks(line.data(), line.data() + 3), line.data() + 3);
+}
+
 TEST(TextSource, LinesAndTheEndOfInputMarker) {
     const int fd = memory_file("ab\r\ncd\r\re\n\x1Atail\n");
     TextSource input(fd);
