@@ -202,35 +202,40 @@ TEST(ReadFloat, MatchesStrtofBitForBitOnRandomTexts) {
     }
 }
 
+// Reads TEXT, a number, a tail and room after them, with read_float and with
+// the byte-by-byte reader, which must agree; where the tail ends the number as
+// whitespace does, strtof must agree too.
+void expect_readers_agree(const std::string& text, bool whitespace_tail) {
+    SCOPED_TRACE(text);
+    const char* end = text.data() + text.size();
+    float fast = 0.0f;
+    float sequential = 0.0f;
+    const NumberResult fast_result = read_float(text.data(), end, fast);
+    const NumberResult sequential_result = read_float_sequentially(text.data(), end, sequential);
+    EXPECT_EQ(fast_result.status, sequential_result.status);
+    EXPECT_EQ(fast_result.end - text.data(), sequential_result.end - text.data());
+    EXPECT_EQ(bits_of(fast), bits_of(sequential));
+    if (whitespace_tail) {
+        char* reference_end = nullptr;
+        const float reference = std::strtof(text.c_str(), &reference_end);
+        EXPECT_EQ(fast_result.end, reference_end);
+        EXPECT_EQ(bits_of(fast), bits_of(reference));
+    }
+}
+
 // With room after it, a number is read from one load of its first sixteen
 // bytes; that reader must agree with the byte-by-byte one on every text,
-// whatever follows the number, and with strtof where the grammars agree.
+// whatever follows the number.
 TEST(ReadFloat, ReadsTheSameWithRoomAfterTheNumber) {
     const char* const kTails[] = {" ", "\n",   "\r\n", "\t",   "\v", "x",   "-",
                                   "+", ".",    "e",    "E",    "e+", "e-x", "E7",
                                   ",", "\x1a", "\x80", "\xff", "0",  "1.5"};
     const std::string padding(40, ' ');
     std::mt19937_64 random(1215);
-    for (int i = 0; i < 100000; ++i) {
-        const std::string number = random_decimal_text(random);
+    for (int i = 0; i < 100000 && !::testing::Test::HasFailure(); ++i) {
         const std::string tail = kTails[random() % std::size(kTails)];
-        const std::string text = number + tail + padding;
-        SCOPED_TRACE(text);
-        const char* end = text.data() + text.size();
-        float fast = 0.0f;
-        float sequential = 0.0f;
-        const NumberResult fast_result = read_float(text.data(), end, fast);
-        const NumberResult sequential_result =
-            read_float_sequentially(text.data(), end, sequential);
-        ASSERT_EQ(fast_result.status, sequential_result.status);
-        ASSERT_EQ(fast_result.end, sequential_result.end);
-        ASSERT_EQ(bits_of(fast), bits_of(sequential));
-        if (tail.front() == ' ' || tail.front() == '\n' || tail.front() == '\t') {
-            char* reference_end = nullptr;
-            const float reference = std::strtof(text.c_str(), &reference_end);
-            ASSERT_EQ(fast_result.end, reference_end);
-            ASSERT_EQ(bits_of(fast), bits_of(reference));
-        }
+        expect_readers_agree(random_decimal_text(random) + tail + padding,
+                             tail == " " || tail == "\n" || tail == "\t");
     }
 }
 
@@ -267,19 +272,8 @@ TEST(ReadFloat, ShapesAtTheEdgesOfOneLoad) {
     const char* const kTails[] = {" ", "\n", "x", "e", "-1"};
     for (const char* number : kNumbers) {
         for (const char* tail : kTails) {
-            const std::string text = std::string(number) + tail + std::string(40, ' ');
-            SCOPED_TRACE(text);
-            const char* end = text.data() + text.size();
-            float fast = 0.0f;
-            float sequential = 0.0f;
-            const NumberResult fast_result = read_float(text.data(), end, fast);
-            const NumberResult sequential_result =
-                read_float_sequentially(text.data(), end, sequential);
-            EXPECT_EQ(fast_result.end - text.data(), sequential_result.end - text.data());
-            EXPECT_EQ(bits_of(fast), bits_of(sequential));
-            if (*tail == ' ' || *tail == '\n') {
-                EXPECT_EQ(bits_of(fast), bits_of(std::strtof(text.c_str(), nullptr)));
-            }
+            expect_readers_agree(std::string(number) + tail + std::string(40, ' '),
+                                 *tail == ' ' || *tail == '\n');
         }
     }
 }
