@@ -41,6 +41,9 @@ constexpr int kMaxChunksInFlight = 16;
 // into its chunks.
 constexpr std::size_t kHeaderBufferBytes = std::size_t{16} << 10;
 
+// How often the writer looks again for the next small input before it sleeps.
+constexpr int kWriterSpinRounds = 200;
+
 // An input whose paths take at most this many bytes is parsed by the reader.
 constexpr std::size_t kInlineParseBytes = std::size_t{64} << 10;
 
@@ -178,6 +181,7 @@ struct ParallelConversion::Pipeline {
     int interrupt_pipe[2] = {-1, -1};
 
     std::size_t current_input = 0;  // writer only
+    bool small_inputs = false;      // writer only: the last chunk was a whole small input
 };
 
 Slot* ParallelConversion::Pipeline::acquire_slot() {
@@ -350,9 +354,20 @@ Slot& ParallelConversion::Pipeline::wait_parsed() {
         lock.lock();
         slot.state = SlotState::parsed;
     }
-    parsed.wait(lock, [&] {
+    const auto ready = [&] {
         return slot.state == SlotState::parsed || (reader_finished && write_count == read_count);
-    });
+    };
+    if (small_inputs) {
+        // Small inputs come whole in one chunk each, which the reader parses:
+        // the next is usually a few microseconds away, and sleeping until the
+        // reader wakes the writer would cost more than the input itself.
+        for (int round = 0; round < kWriterSpinRounds && !ready(); ++round) {
+            lock.unlock();
+            std::this_thread::yield();
+            lock.lock();
+        }
+    }
+    parsed.wait(lock, ready);
     if (slot.state != SlotState::parsed) {
         if (reader_failure) {
             std::rethrow_exception(reader_failure);
@@ -363,6 +378,7 @@ Slot& ParallelConversion::Pipeline::wait_parsed() {
 }
 
 void ParallelConversion::Pipeline::release(Slot& slot) {
+    small_inputs = slot.parsed_by_reader;
     {
         const std::lock_guard lock(mutex);
         slot.state = SlotState::free;
