@@ -285,6 +285,21 @@ struct IntegerCase {
     std::size_t consumed;
 };
 
+// Runs READER on each case; a value is set only where the text reads.
+template <std::size_t N>
+void expect_integer_cases(const IntegerCase (&cases)[N],
+                          NumberResult (*reader)(const char*, const char*,
+                                                 std::int32_t&) noexcept) {
+    for (const IntegerCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::int32_t value = -77;
+        const NumberResult result = reader(c.text, c.text + std::strlen(c.text), value);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(static_cast<std::size_t>(result.end - c.text), c.consumed);
+        EXPECT_EQ(value, c.status == NumberStatus::ok ? c.expected : -77);
+    }
+}
+
 TEST(ReadInt32, RangeAndGrammarTable) {
     const IntegerCase cases[] = {
         {"0", NumberStatus::ok, 0, 1},
@@ -302,16 +317,7 @@ TEST(ReadInt32, RangeAndGrammarTable) {
         {"+x", NumberStatus::not_a_number, 0, 0},
         {"abc", NumberStatus::not_a_number, 0, 0},
     };
-    for (const IntegerCase& c : cases) {
-        SCOPED_TRACE(c.text);
-        std::int32_t value = -77;
-        const NumberResult result = read_int32(c.text, c.text + std::strlen(c.text), value);
-        EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(static_cast<std::size_t>(result.end - c.text), c.consumed);
-        if (c.status == NumberStatus::ok) {
-            EXPECT_EQ(value, c.expected);
-        }
-    }
+    expect_integer_cases(cases, read_int32);
 }
 
 TEST(ReadInt32Saturating, ClampsToTheLimitsInsteadOfFailing) {
@@ -327,15 +333,7 @@ TEST(ReadInt32Saturating, ClampsToTheLimitsInsteadOfFailing) {
         {"-", NumberStatus::not_a_number, 0, 0},
         {"x1", NumberStatus::not_a_number, 0, 0},
     };
-    for (const IntegerCase& c : cases) {
-        SCOPED_TRACE(c.text);
-        std::int32_t value = -77;
-        const NumberResult result =
-            read_int32_saturating(c.text, c.text + std::strlen(c.text), value);
-        EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(static_cast<std::size_t>(result.end - c.text), c.consumed);
-        EXPECT_EQ(value, c.status == NumberStatus::ok ? c.expected : -77);
-    }
+    expect_integer_cases(cases, read_int32_saturating);
 }
 
 }  // namespace

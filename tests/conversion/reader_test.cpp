@@ -53,6 +53,15 @@ StreamResult stream_file(int fd) {
     return result;
 }
 
+// Streams CONTENT as the whole text of a file; the file is closed whatever happens.
+StreamResult stream_text(const std::string& content) {
+    struct ClosedAtEnd {
+        int fd;
+        ~ClosedAtEnd() { ::close(fd); }
+    } const file{memory_file(content)};
+    return stream_file(file.fd);
+}
+
 std::string repeated(const std::string& text, int times) {
     std::string result;
     for (int i = 0; i < times; ++i) {
@@ -154,9 +163,7 @@ TEST(StreamStepPoints, LargeRandomFileMatchesReferenceRecords) {
             text += random() % 4 == 0 ? "\r\n" : "\n";
         }
     }
-    const int fd = memory_file(text);
-    const StreamResult result = stream_file(fd);
-    ::close(fd);
+    const StreamResult result = stream_text(text);
     EXPECT_EQ(result.step.point_count, points);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(result.step.time_sum),
               std::bit_cast<std::uint32_t>(time_sum));
@@ -266,16 +273,14 @@ TEST(StreamStepPoints, DataErrorsNameTheLine) {
     };
     for (const DataErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const int fd = memory_file(c.content);
         try {
-            stream_file(fd);
+            stream_text(c.content);
             ADD_FAILURE() << "no error";
         } catch (const ToolExit& exit) {
             EXPECT_EQ(exit.text(), c.message);
             EXPECT_EQ(exit.stream(), ConsoleStream::standard_output);
             EXPECT_EQ(exit.status(), 1);
         }
-        ::close(fd);
     }
 }
 
@@ -288,9 +293,7 @@ TEST(StreamStepPoints, TrailingCountsAndBlankLinesAddNoPoints) {
     };
     for (const auto& [name, content] : cases) {
         SCOPED_TRACE(name);
-        const int fd = memory_file(content);
-        const StreamResult result = stream_file(fd);
-        ::close(fd);
+        const StreamResult result = stream_text(content);
         EXPECT_EQ(result.step.point_count, 1);
         EXPECT_EQ(result.records.size(), 24u);
         EXPECT_EQ(result.end_offset, static_cast<std::int64_t>(content.size()));
@@ -318,9 +321,7 @@ TEST(StreamStepPoints, LastCountWithOrWithoutItsTag) {
             for (const std::string ending : endings) {
                 const std::string content = body.text + count + ending;
                 SCOPED_TRACE(content);
-                const int fd = memory_file(content);
-                const StreamResult result = stream_file(fd);
-                ::close(fd);
+                const StreamResult result = stream_text(content);
                 EXPECT_EQ(result.step.point_count, 1);
                 EXPECT_EQ(result.records.size(), 24u);
                 const std::size_t marker = content.find('\x1A');
@@ -341,24 +342,20 @@ TEST(ReadStepHeader, MinorVersionSaturatesAndIsNeverRefused) {
     };
     for (const auto& [minor, expected] : cases) {
         SCOPED_TRACE(minor);
-        const int fd = memory_file("X 1 " + minor + "\nnames\n1\ntime\n1\n1 2 3 4\n");
-        const StreamResult result = stream_file(fd);
-        ::close(fd);
+        const StreamResult result = stream_text("X 1 " + minor + "\nnames\n1\ntime\n1\n1 2 3 4\n");
         EXPECT_EQ(result.step.minor_version, expected);
         EXPECT_EQ(result.step.point_count, 1);
     }
     // The major version stays strict.
     for (const char* major : {"99999999999", "3", "0"}) {
         SCOPED_TRACE(major);
-        const int fd = memory_file(std::string("X ") + major + " 0\nnames\n1\ntime\n");
         try {
-            stream_file(fd);
+            stream_text(std::string("X ") + major + " 0\nnames\n1\ntime\n");
             ADD_FAILURE() << "accepted";
         } catch (const ToolExit& exit) {
             EXPECT_EQ(exit.text(), "This file may not be a ZOLTRACE Particle Path(*.ztp)\n");
             EXPECT_EQ(exit.status(), 1);
         }
-        ::close(fd);
     }
 }
 
@@ -395,9 +392,7 @@ TEST(StreamStepPoints, TimeStaysRightOnLargeFiles) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const int fd = memory_file(time_file(c.times));
-        const StreamResult result = stream_file(fd);
-        ::close(fd);
+        const StreamResult result = stream_text(time_file(c.times));
         EXPECT_EQ(float_bits(result.step.time_mean), float_bits(c.expected))
             << result.step.time_mean;
     }
