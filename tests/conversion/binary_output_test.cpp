@@ -1,4 +1,4 @@
-#include "conversion/binary_output.h"
+#include "output/binary_output.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The pieces of the parallel conversion alone: cutting an input into chunks,
 // parsing a chunk's lines, and writing parsed chunks in file order.
-#include "conversion/chunk_parser.h"
-#include "conversion/chunk_reader.h"
-#include "conversion/header_reader.h"
-#include "conversion/ordered_writer.h"
+#include "pipeline/chunk_parser.h"
+#include "pipeline/chunk_reader.h"
+#include "reader/header_reader.h"
+#include "pipeline/ordered_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 
 #include <unistd.h>
 
-#include "conversion/binary_output.h"
-#include "conversion/text_source.h"
+#include "output/binary_output.h"
+#include "reader/text_source.h"
 #include "support/test_files.h"
 
 namespace zuravavere {

@@ -1,5 +1,5 @@
-#include "conversion/header_reader.h"
-#include "conversion/point_reader.h"
+#include "reader/header_reader.h"
+#include "reader/point_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 #include "common/tool_exit.h"
-#include "conversion/binary_output.h"
-#include "conversion/text_source.h"
+#include "output/binary_output.h"
+#include "reader/text_source.h"
 #include "support/test_files.h"
 
 namespace zuravavere {

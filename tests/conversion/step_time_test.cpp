@@ -1,4 +1,4 @@
-#include "conversion/step_time.h"
+#include "reader/step_time.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "common/tool_exit.h"
-#include "conversion/binary_output.h"
+#include "output/binary_output.h"
 #include "support/test_files.h"
 
 namespace zuravavere {
