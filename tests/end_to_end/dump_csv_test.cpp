@@ -100,11 +100,11 @@ TEST(DumpCsvTest, ConverterSwapOutputRoundTripsToTheInputs) {
 }
 
 TEST(DumpCsvTest, NamesWithSeparatorsQuotesOrLineEndsAreQuoted) {
-    ParticleFileBytes file;
+    ParticleFileBuilder file;
     file.header({"a,b", "say \"hi\"", "two\nlines", "cr\rhere", "plain name"});
     file.block(5, 0.5f, {{0.1f, -2.0f, 1e-45f, 1.0f, 2.0f, 3.0f, 4.0f, 1e30f}});
     Sandbox sandbox;
-    sandbox.write_file("names.ztp", as_text(file.bytes()));
+    sandbox.write_file("names.ztp", file.text());
 
     const ToolResult result = sandbox.run_dump({"names.ztp", "--csv", "0"});
 
@@ -119,11 +119,11 @@ TEST(DumpCsvTest, NamesWithSeparatorsQuotesOrLineEndsAreQuoted) {
 }
 
 TEST(DumpCsvTest, BlockOfNoParticlesIsTheHeadingAlone) {
-    ParticleFileBytes file;
+    ParticleFileBuilder file;
     file.header({"u"});
     file.block(1, 0.0f, {});
     Sandbox sandbox;
-    sandbox.write_file("empty.ztp", as_text(file.bytes()));
+    sandbox.write_file("empty.ztp", file.text());
 
     expect_console(sandbox.run_dump({"empty.ztp", "--csv", "0"}), {"particle,x,y,z,u\r\n", "", 0});
 }

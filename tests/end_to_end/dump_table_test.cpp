@@ -74,12 +74,12 @@ TEST(DumpTableTest, SwappedFileShowsTheSameTable) {
 }
 
 TEST(DumpTableTest, BlockOfNoParticlesShowsDashes) {
-    ParticleFileBytes file;
+    ParticleFileBuilder file;
     file.header({"u"});
     file.block(1, 2.0f, {{1.0f, 2.0f, 3.0f, 4.0f}});
     file.block_with_time_bits(2, 0x7FC00000, {});
     Sandbox sandbox;
-    sandbox.write_file("empty_step.ztp", as_text(file.bytes()));
+    sandbox.write_file("empty_step.ztp", file.text());
 
     const ToolResult result = sandbox.run_dump({"empty_step.ztp"});
 

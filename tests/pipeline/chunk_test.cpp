@@ -2,8 +2,8 @@
 // parsing a chunk's lines, and writing parsed chunks in file order.
 #include "pipeline/chunk_parser.h"
 #include "pipeline/chunk_reader.h"
-#include "reader/header_reader.h"
 #include "pipeline/ordered_writer.h"
+#include "reader/header_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 
 #include "output/binary_output.h"
 #include "reader/text_source.h"
+#include "support/memory_stream.h"
 #include "support/test_files.h"
 
 namespace zuravavere {
@@ -24,6 +25,7 @@ namespace {
 
 using testing::file_bytes;
 using testing::memory_file;
+using testing::MemoryStream;
 using testing::TemporaryPath;
 
 struct ReadChunks {
@@ -152,11 +154,10 @@ TEST(ChunkReader, StartsAfterAHeaderLongerThanTheHeaderBuffer) {
     }
     const int fd = memory_file(header + body);
     TextSource source(fd, std::vector<char>(TextSource::kMinBufferSize));
-    std::FILE* console = std::tmpfile();
-    const Report report(console, false);
+    MemoryStream console;
+    const Report report(console.file(), false);
     ParticleStep step;
     read_step_header(source, step, ReadContext{"in.ztp", report});
-    std::fclose(console);
     EXPECT_EQ(step.labels, (std::vector<std::string>{"time(ZTP)"}));
     EXPECT_EQ(source.line_number(), 8);
 

@@ -17,6 +17,7 @@
 #include "common/tool_exit.h"
 #include "output/binary_output.h"
 #include "reader/text_source.h"
+#include "support/memory_stream.h"
 #include "support/test_files.h"
 
 namespace zuravavere {
@@ -25,6 +26,7 @@ namespace {
 using testing::append_word;
 using testing::file_bytes;
 using testing::memory_file;
+using testing::MemoryStream;
 using testing::TemporaryPath;
 
 struct StreamResult {
@@ -37,18 +39,17 @@ struct StreamResult {
 StreamResult stream_file(int fd) {
     StreamResult result;
     TemporaryPath output_path;
-    std::FILE* console = std::tmpfile();
+    MemoryStream console;
     {
         BinaryOutput output(output_path.path());
         TextSource input(fd);
-        const Report report(console, false);
+        const Report report(console.file(), false);
         const ReadContext context{"in.ztp", report};
         read_step_header(input, result.step, context);
         stream_step_points(input, result.step, output, 1.0f, context);
         result.end_offset = input.raw_offset();
         EXPECT_TRUE(output.close());
     }
-    std::fclose(console);
     result.records = file_bytes(output_path.path());
     return result;
 }

@@ -1,5 +1,6 @@
-// Binary particle files for the inspector's unit tests, built byte by byte in
-// either order without the layout code under test.
+// Binary particle files built field by field, in either byte order, without
+// the layout code under test: the expected outputs of the converter and the
+// inputs of the inspector.
 #pragma once
 
 #include <algorithm>
@@ -34,6 +35,11 @@ class ParticleFileBuilder {
         bytes_.append(80 - std::min<std::size_t>(text.size(), 80), '\0');
         return *this;
     }
+    // The words from now on big-endian, as -s writes them.
+    ParticleFileBuilder& swapped() {
+        order_ = WordOrder::big_endian;
+        return *this;
+    }
 
     // Magic, "VIDUVOZADIV", version 1.1 and the names.
     ParticleFileBuilder& header(const std::vector<std::string>& labels) {
@@ -48,7 +54,12 @@ class ParticleFileBuilder {
     // numbered from 1.
     ParticleFileBuilder& block(std::int32_t step, float time,
                                const std::vector<std::vector<float>>& rows) {
-        int32(step).real(time).int32(static_cast<std::int32_t>(rows.size()));
+        return block_with_time_bits(step, std::bit_cast<std::uint32_t>(time), rows);
+    }
+    // For a step time given by its bits (not-a-number).
+    ParticleFileBuilder& block_with_time_bits(std::int32_t step, std::uint32_t time_bits,
+                                              const std::vector<std::vector<float>>& rows) {
+        int32(step).word(time_bits).int32(static_cast<std::int32_t>(rows.size()));
         std::int32_t number = 1;
         for (const std::vector<float>& row : rows) {
             int32(number++);
@@ -59,7 +70,8 @@ class ParticleFileBuilder {
         return *this;
     }
 
-    const std::string& bytes() const noexcept { return bytes_; }
+    const std::string& text() const noexcept { return bytes_; }
+    std::vector<std::uint8_t> bytes() const { return {bytes_.begin(), bytes_.end()}; }
     std::size_t size() const noexcept { return bytes_.size(); }
 
   private:

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace zuravavere::fuzz {
+namespace zuravavere::testing {
 
 namespace {
 
@@ -359,4 +359,4 @@ std::optional<ReferenceStep> read_reference(std::string_view bytes, std::string*
     return step;
 }
 
-}  // namespace zuravavere::fuzz
+}  // namespace zuravavere::testing

@@ -1,7 +1,7 @@
 // A second, deliberately plain reader of particle-path text, written apart
-// from the converter's streaming reader so that the conversion fuzz target can
-// compare the two. It favours obviousness over speed: the whole text in one
-// string, strtol and strtof for the numbers.
+// from the converter's streaming reader so that the fuzz target and the tests
+// can compare the two (conversion_check.h). It favours obviousness over speed: the whole text in
+// one string, strtol and strtof for the numbers.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zuravavere::fuzz {
+namespace zuravavere::testing {
 
 struct ReferenceStep {
     // Normalised variable names, "(ZTP)" appended to those that contain "time".
@@ -27,4 +27,4 @@ struct ReferenceStep {
 // file; then REFUSAL, when given, says why and where.
 std::optional<ReferenceStep> read_reference(std::string_view bytes, std::string* refusal = nullptr);
 
-}  // namespace zuravavere::fuzz
+}  // namespace zuravavere::testing
