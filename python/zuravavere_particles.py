@@ -243,6 +243,12 @@ def _walk_blocks(path: str, file, size: int, start: int, record_size: int, byte_
         index += 1
 
 
+def _advise(file, advice: str) -> None:
+    # posix_fadvise is missing on some systems; it is only a hint.
+    if hasattr(os, "posix_fadvise"):
+        os.posix_fadvise(file.fileno(), 0, 0, getattr(os, advice))
+
+
 def read(path: os.PathLike | str) -> ParticleFile:
     """Open the binary particle file at PATH (a regular file).
 
@@ -258,11 +264,16 @@ def read(path: os.PathLike | str) -> ParticleFile:
         if not stat.S_ISREG(status.st_mode):
             raise ValueError(f"{name}: not a regular file: a particle file is read through a map")
         size = status.st_size
+        # The walk reads 12 bytes a block, far apart: read-ahead would only
+        # bring in records. The map shares the descriptor's read-ahead state,
+        # so it is set back once the walk is done.
+        _advise(file, "POSIX_FADV_RANDOM")
         header = _Header(name, file, size)
         names = tuple(raw.decode("utf-8", "backslashreplace") for raw in header.raw_names)
         fields = tuple(field_names(names))
         dtype = _record_dtype(header.byte_order, fields)
         found = list(_walk_blocks(name, file, size, header.end, dtype.itemsize, header.byte_order))
+        _advise(file, "POSIX_FADV_NORMAL")
         # A valid file is never empty, so there is always something to map.
         # The map holds its own descriptor: the file may be closed.
         mapped = mmap.mmap(file.fileno(), 0, access=mmap.ACCESS_READ)
