@@ -71,13 +71,14 @@ class ParticleFileError(ValueError):
         self.offset = offset
 
 
-@dataclass(frozen=True)
+@dataclass(frozen=True, eq=False)
 class Block:
     """One step block.
 
     ``particles`` is a structured array (fields ``number``, ``x``, ``y``,
     ``z``, then one per variable) mapped over the block's records: not a
-    copy. ``offset`` is where the block starts in the file.
+    copy. ``offset`` is where the block starts in the file. Blocks compare
+    by identity, as arrays have no single truth value.
     """
 
     index: int
@@ -90,8 +91,14 @@ class Block:
     def particle_count(self) -> int:
         return len(self.particles)
 
+    def __repr__(self) -> str:
+        return (
+            f"Block(index={self.index}, step={self.step}, time={self.time!r}, "
+            f"particle_count={self.particle_count}, offset={self.offset})"
+        )
 
-@dataclass(frozen=True)
+
+@dataclass(frozen=True, eq=False)
 class ParticleFile:
     """A binary particle file: its header and its blocks in file order.
 
@@ -118,6 +125,14 @@ class ParticleFile:
     @property
     def particle_count(self) -> int:
         return sum(len(block.particles) for block in self.blocks)
+
+    def __repr__(self) -> str:
+        # A summary: the arrays of thousands of blocks are no use in a repr.
+        return (
+            f"ParticleFile(path={self.path!r}, byte_order={self.byte_order!r}, "
+            f"names={self.names!r}, blocks={len(self.blocks)}, "
+            f"particle_count={self.particle_count})"
+        )
 
 
 def field_names(names: Sequence[str]) -> List[str]:
