@@ -1,11 +1,11 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Times zuravavere_particles.read() on a large binary particle file.
 
-    bench/python_open_benchmark.py [--size-gb 1.6] [--blocks 2000] [--keep]
+    bench/python_open_benchmark.py [--size-gb 1.6] [--blocks 2000] [--runs 7] [--keep]
     bench/python_open_benchmark.py --file PATH     # an existing file instead
 
 Without --file it writes a file of about --size-gb GB (three variables,
---blocks blocks of equal size) to build/bench/python/, reusing one of the same
+--blocks blocks of equal size) to build/bench/data/, reusing one of the same
 size left there by --keep, and removes it afterwards unless --keep is given.
 It prints the open time with the file's pages in the page cache (best and
 median of several runs) and with them dropped from it (POSIX_FADV_DONTNEED on
@@ -73,7 +73,7 @@ def main():
 
     generated = arguments.file is None
     if generated:
-        directory = SOURCE_DIR / "build" / "bench" / "python"
+        directory = SOURCE_DIR / "build" / "bench" / "data"
         directory.mkdir(parents=True, exist_ok=True)
         size = int(arguments.size_gb * 1e9)
         path = directory / f"open_benchmark_{arguments.size_gb:g}gb_{arguments.blocks}.ztp"
