@@ -7,7 +7,10 @@ build:
 	cmake --preset release
 	cmake --build --preset release
 
+# The Python tests' packages (numpy, pandas, vtk) are installed with apt-get
+# when missing.
 test:
+	tests/python/install_test_packages.sh
 	cmake --preset test
 	cmake --build --preset test
 	ctest --preset test

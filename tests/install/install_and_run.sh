@@ -1,9 +1,11 @@
 #!/bin/sh
-# Usage: install_and_run.sh CMAKE BUILD-DIR SOURCE-DIR BINDIR MANDIR MAN
+# Usage: install_and_run.sh CMAKE BUILD-DIR SOURCE-DIR BINDIR MANDIR MAN DATADIR PYTHON
 # Installs the build into a fresh prefix, then runs the installed programs on
 # a copy of the example series: the converter must succeed and write the
-# series' 1380 bytes, the inspector must read them back, and both manual
-# pages must be installed (and found by man, when MAN is not empty).
+# series' 1380 bytes, the inspector must read them back, both manual pages
+# must be installed (and found by man, when MAN is not empty), and PYTHON
+# must import the installed Python module from DATADIR/zuravavere/python and
+# read the series' output with it.
 set -u
 cmake=$1
 build_dir=$2
@@ -11,6 +13,8 @@ source_dir=$3
 bindir=$4
 mandir=$5
 man=$6
+datadir=$7
+python=$8
 
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
@@ -49,6 +53,19 @@ status=$?
 [ "$status" -eq 0 ] || { cat table.txt errors.txt; fail "zuravavere-dump exited with status $status"; }
 tail -n 1 table.txt | grep -qx '3 blocks, 36 particles, 1380 bytes' ||
     { cat table.txt; fail "zuravavere-dump does not count 3 blocks of 12 particles"; }
+
+module_dir=$prefix/$datadir/zuravavere/python
+cmp -s "$source_dir/python/zuravavere_particles.py" "$module_dir/zuravavere_particles.py" ||
+    fail "zuravavere_particles.py is not installed as it is in python/, in $datadir/zuravavere/python"
+# Only PYTHONPATH can lead to the module from here; it must be the installed one.
+summary=$(PYTHONPATH="$module_dir" PYTHONDONTWRITEBYTECODE=1 "$python" -c '
+import sys
+import zuravavere_particles as zp
+particles = zp.read(sys.argv[1])
+print(zp.__file__, [block.step for block in particles.blocks], particles.particle_count)
+' run__bin.ztp 2>&1) || { echo "$summary"; fail "$python cannot read run__bin.ztp with the installed module"; }
+[ "$summary" = "$module_dir/zuravavere_particles.py [100, 200, 300] 36" ] ||
+    fail "the installed module reads \"$summary\", not 3 blocks of 36 particles from $module_dir"
 
 if [ -n "$man" ]; then
     for page in zuravavere zuravavere-dump; do

@@ -1,0 +1,97 @@
+"""Variable names: kept as stored, decoded for the record fields, and given
+a suffix where they would clash with the record's own fields, the table's
+leading columns or an earlier name."""
+
+import tempfile
+import unittest
+from pathlib import Path
+
+import numpy as np
+
+import particle_test_support as support
+import zuravavere_particles as zp
+
+PRESSURE_SHIFT_JIS = b"\x88\xb3\x97\xcd"
+
+# (stored names, expected names, expected record fields of the variables)
+CASES = (
+    (
+        [b"time", b"y", b"y_2", b"y"],
+        ["time", "y", "y_2", "y"],
+        ["time_2", "y_2", "y_2_2", "y_3"],
+    ),
+    ([b"p", b"p_2", b"p", b"p"], ["p", "p_2", "p", "p"], ["p", "p_2", "p_3", "p_4"]),
+    (
+        [b"Number", b"X", b"TIME", b"block_1", b"z"],
+        ["Number", "X", "TIME", "block_1", "z"],
+        ["Number", "X", "TIME", "block_1", "z_2"],
+    ),
+    # UTF-8 decodes; other bytes show as \xNN; a name ends at its first zero
+    # byte, or fills all 80 bytes.
+    (
+        [b"caf\xc3\xa9", b"\xffA\0ignored", b"n" * 80, b"\xff"],
+        ["caf\u00e9", "\\xffA", "n" * 80, "\\xff"],
+        ["caf\u00e9", "\\xffA", "n" * 80, "\\xff"],
+    ),
+)
+
+
+class FieldNames(unittest.TestCase):
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory()
+        self.addCleanup(self.directory.cleanup)
+
+    def test_clashing_and_undecodable_names(self):
+        for number, (stored, names, fields) in enumerate(CASES):
+            with self.subTest(names=names):
+                values = [10.0 + i for i in range(len(stored))]
+                path = Path(self.directory.name) / f"names_{number}.ztp"
+                path.write_bytes(
+                    support.handmade_file(stored, [(7, 0.5, [(1, -1.0, -2.0, -3.0, *values)])])
+                )
+                particles = zp.read(path)
+                self.assertEqual(particles.raw_names, tuple(name.split(b"\0")[0] for name in stored))
+                self.assertEqual(particles.names, tuple(names))
+                self.assertEqual(particles.field_names, tuple(fields))
+                self.assertEqual(zp.field_names(names), fields)
+                record = particles.blocks[0].particles
+                self.assertEqual(record.dtype.names, ("number", "x", "y", "z", *fields))
+                # Each field is the value stored in its own place.
+                self.assertEqual([record[field][0] for field in fields], values)
+                self.assertEqual((record["x"][0], record["z"][0]), (-1.0, -3.0))
+                table = zp.to_dataframe(path)
+                self.assertEqual(
+                    list(table.columns),
+                    ["block", "step", "time", "number", "x", "y", "z", *fields],
+                )
+                self.assertEqual(table[fields[-1]][0], values[-1])
+
+    def test_names_the_converter_wrote_match_the_dumps_heading(self):
+        # The converter lower-cases names and marks the time variable; the
+        # Shift-JIS name (pressure) passes through as bytes.
+        names = [b"X", b"Number", b"x", b"Step", b"Block", b"Time", PRESSURE_SHIFT_JIS]
+        text = b"VIDUVOZADIV 1 0\nvariables\n%d\n" % len(names)
+        text += b"".join(name + b"\n" for name in names)
+        text += b"2\n1 2 3 10 11 12 13 14 15 16\n4 5 6 20 21 22 23 24 25 26\n"
+        source = Path(self.directory.name) / "clash_0001.ztp"
+        source.write_bytes(text)
+        particles = zp.read(support.convert([source], "clash__bin.ztp"))
+
+        stored = [b"x", b"number", b"x", b"step", b"block", b"time(ZTP)", PRESSURE_SHIFT_JIS]
+        self.assertEqual(particles.raw_names, tuple(stored))
+        fields = ["x_2", "number_2", "x_3", "step_2", "block_2", "time(ZTP)", "\\x88\\xb3\\x97\\xcd"]
+        self.assertEqual(particles.field_names, tuple(fields))
+        status, output, _ = support.dump(particles.path, "--csv", 0)
+        self.assertEqual(status, 0)
+        self.assertEqual(output.split(b"\r\n")[0], b",".join([b"particle,x,y,z", *stored]))
+
+        record = particles.blocks[0].particles
+        np.testing.assert_array_equal(record["number"], [1, 2])
+        np.testing.assert_array_equal(record["x"], [1, 4])
+        for i, field in enumerate(fields):
+            np.testing.assert_array_equal(record[field], [10 + i, 20 + i], err_msg=field)
+        self.assertEqual(particles.blocks[0].time, 20.0)  # the mean of 15 and 25
+
+
+if __name__ == "__main__":
+    support.main()

@@ -1,0 +1,157 @@
+"""The module reads what the converter wrote, in both byte orders, exactly as
+zuravavere-dump shows it: every record bit for bit against the dump's CSV,
+step, TIME and count against its table; and the arrays are maps of the file,
+not copies."""
+
+import csv
+import io
+import mmap
+import os
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+import numpy as np
+
+import particle_test_support as support
+import zuravavere_particles as zp
+
+
+def dump_csv(path, block):
+    """zuravavere-dump's --csv of BLOCK: the heading's bytes and the rows as text."""
+    status, output, errors = support.dump(path, "--csv", block)
+    if status != 0:
+        raise AssertionError(f"zuravavere-dump {path} --csv {block}: {errors!r}")
+    heading, _, body = output.partition(b"\r\n")
+    rows = list(csv.reader(io.StringIO(body.decode("ascii"), newline="")))
+    return heading, rows
+
+
+def dump_table_rows(path):
+    """(step, TIME text, particle count) of each row of zuravavere-dump's table."""
+    status, output, errors = support.dump(path)
+    if status != 0:
+        raise AssertionError(f"zuravavere-dump {path}: {errors!r}")
+    lines = output.decode("utf-8", "backslashreplace").splitlines()
+    start = next(i for i, line in enumerate(lines) if line.split()[:2] == ["block", "step"])
+    rows = []
+    for line in lines[start + 1 :]:
+        if not line.strip():
+            break
+        _, step, time, count, *_ = line.split()
+        rows.append((int(step), time, int(count)))
+    return rows
+
+
+def as_bits(values):
+    """Reals as their 32-bit patterns in native order, so that comparing them
+    tells apart what == would not (-0 and 0, NaN payloads)."""
+    return np.asarray(values, dtype=np.float32).view(np.uint32)
+
+
+class ModuleMatchesDump(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.directory = tempfile.TemporaryDirectory()
+        work = Path(cls.directory.name)
+        # The example series, and two generated steps with more points,
+        # longer paths and six variables, whose values cover many exponents.
+        cls.files = {}
+        for swap in (False, True):
+            order = "swapped" if swap else "plain"
+            series = work / f"examples-{order}"
+            series.mkdir()
+            cls.files[("examples", swap)] = support.convert_examples(series, swap)
+            series = work / f"generated-{order}"
+            series.mkdir()
+            inputs = []
+            for number, seed in ((1, 11), (2, 22)):
+                path = series / f"gen_{number:04d}.ztp"
+                subprocess.run(
+                    [support.programs.generator, "3000", "6", str(path), "2", str(seed)],
+                    check=True,
+                )
+                inputs.append(path)
+            cls.files[("generated", swap)] = support.convert(inputs, "gen__bin.ztp", swap)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.directory.cleanup()
+
+    def test_each_record_is_bit_for_bit_what_the_dump_prints(self):
+        for (series, swap), path in self.files.items():
+            particles = zp.read(path)
+            self.assertGreater(len(particles.blocks), 1)
+            for block in particles.blocks:
+                with self.subTest(series=series, swapped=swap, block=block.index):
+                    heading, rows = dump_csv(path, block.index)
+                    self.assertEqual(heading, b",".join([b"particle,x,y,z", *particles.raw_names]))
+                    self.assertEqual(len(rows), len(block.particles))
+                    columns = list(zip(*rows))
+                    np.testing.assert_array_equal(
+                        block.particles["number"], np.array(columns[0], dtype=np.int64)
+                    )
+                    fields = block.particles.dtype.names[1:]
+                    self.assertEqual(len(fields), len(columns) - 1)
+                    for field, text in zip(fields, columns[1:]):
+                        expected = as_bits([float(value) for value in text])
+                        np.testing.assert_array_equal(
+                            as_bits(block.particles[field]), expected, err_msg=field
+                        )
+
+    def test_steps_times_and_counts_are_those_of_the_dump_table(self):
+        for (series, swap), path in self.files.items():
+            with self.subTest(series=series, swapped=swap):
+                particles = zp.read(path)
+                shown = [
+                    (block.step, "%g" % block.time, len(block.particles))
+                    for block in particles.blocks
+                ]
+                self.assertEqual(shown, dump_table_rows(path))
+        examples = zp.read(self.files[("examples", False)])
+        self.assertEqual([block.step for block in examples.blocks], [100, 200, 300])
+        self.assertEqual([block.offset for block in examples.blocks], [336, 684, 1032])
+
+    def test_both_byte_orders_read_the_same_values(self):
+        for series in ("examples", "generated"):
+            with self.subTest(series=series):
+                plain_path = self.files[(series, False)]
+                swapped_path = self.files[(series, True)]
+                self.assertEqual(plain_path.read_bytes()[:4], b"\x03\x02\x01\x00")
+                self.assertEqual(swapped_path.read_bytes()[:4], b"\x00\x01\x02\x03")
+                plain, swapped = zp.read(plain_path), zp.read(swapped_path)
+                self.assertEqual((plain.byte_order, swapped.byte_order), ("<", ">"))
+                self.assertEqual(plain.names, swapped.names)
+                self.assertEqual(len(plain.blocks), len(swapped.blocks))
+                for a, b in zip(plain.blocks, swapped.blocks):
+                    self.assertEqual((a.step, a.time), (b.step, b.time))
+                    for field in plain.dtype.names:
+                        self.assertEqual(b.particles.dtype[field].byteorder, ">")
+                        np.testing.assert_array_equal(
+                            a.particles[field].view(np.uint32),
+                            b.particles[field].astype(a.particles.dtype[field]).view(np.uint32),
+                        )
+
+    def test_the_arrays_are_maps_of_the_file(self):
+        path = Path(self.directory.name) / "mapped.ztp"
+        path.write_bytes(self.files[("examples", True)].read_bytes())
+        particles = zp.read(path)
+        block = particles.blocks[1]
+        self.assertFalse(block.particles.flags.writeable)
+        base = block.particles
+        while not isinstance(base, mmap.mmap):
+            self.assertIsNotNone(base, "the array's bases never reach a memory map")
+            base = base.obj if isinstance(base, memoryview) else base.base
+        # A change to the file after it was read shows through the array:
+        # it holds no copy.
+        record = 4
+        x_offset = block.offset + 12 + record * particles.dtype.itemsize + 4
+        with open(path, "r+b") as file:
+            os.pwrite(file.fileno(), np.array([1234.5], dtype=">f4").tobytes(), x_offset)
+        self.assertEqual(block.particles["x"][record], np.float32(1234.5))
+        self.assertNotEqual(block.particles["x"][record - 1], np.float32(1234.5))
+
+
+if __name__ == "__main__":
+    support.main()
