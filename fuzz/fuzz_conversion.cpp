@@ -3,60 +3,38 @@
 // nothing; a file the reference reader accepts must give exactly the records
 // it reads; a file either refuses must make the converter fail with status 1
 // or -1 and leave no output bytes.
-#include <stdlib.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 
 #include "support/conversion_check.h"
 #include "support/driver_conversion.h"
+#include "support/test_files.h"
 
 namespace {
 
 constexpr const char* kStepText = "42";
 constexpr std::int32_t kStepNumber = 42;
 
+// The input and output paths of every run, in one folder that goes at exit.
 struct Workspace {
-    std::filesystem::path folder;
-    std::string input;
-    std::string output;
+    zuravavere::testing::TemporaryFolder folder;
+    std::string input = (folder.path() / "in_42.ztp").string();
+    std::string output = (folder.path() / "in__bin.ztp").string();
 };
 
-void remove_workspace();
-
 Workspace& workspace() {
-    static Workspace space = [] {
-        Workspace made;
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zuravavere_fuzz_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::perror("fuzz_conversion: mkdtemp");
-            std::abort();
-        }
-        made.folder = pattern;
-        made.input = (made.folder / "in_42.ztp").string();
-        made.output = (made.folder / "in__bin.ztp").string();
-        return made;
-    }();
-    static const bool cleanup_registered = std::atexit(remove_workspace) == 0;
-    (void)cleanup_registered;
+    static Workspace space;
     return space;
-}
-
-void remove_workspace() {
-    std::error_code ignored;
-    std::filesystem::remove_all(workspace().folder, ignored);
 }
 
 // libFuzzer keeps the failing input itself; the work folder would outlive abort.
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "\nfuzz_conversion: %s\n", what.c_str());
-    remove_workspace();
+    workspace().folder.remove();
     std::abort();
 }
 

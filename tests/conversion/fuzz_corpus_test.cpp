@@ -12,6 +12,7 @@
 
 #include "support/conversion_check.h"
 #include "support/driver_conversion.h"
+#include "support/test_files.h"
 
 namespace zuravavere {
 namespace {
@@ -37,12 +38,9 @@ int replay_folder(const fs::path& folder) {
     std::sort(inputs.begin(), inputs.end());
 
     // The fuzz target's names: an input whose name holds its step text.
-    fs::path work = fs::temp_directory_path() / "zuravavere_corpus_XXXXXX";
-    std::string pattern = work.string();
-    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-    work = pattern;
-    const std::string input_path = (work / "in_42.ztp").string();
-    const std::string output_path = (work / "in__bin.ztp").string();
+    const testing::TemporaryFolder work;
+    const std::string input_path = (work.path() / "in_42.ztp").string();
+    const std::string output_path = (work.path() / "in__bin.ztp").string();
     for (const fs::path& input : inputs) {
         SCOPED_TRACE(input.string());
         fs::copy_file(input, input_path, fs::copy_options::overwrite_existing);
@@ -53,7 +51,6 @@ int replay_folder(const fs::path& folder) {
         EXPECT_EQ(testing::check_conversion(file_text(input), kStepNumber, one_thread, threaded),
                   "");
     }
-    fs::remove_all(work);
     return static_cast<int>(inputs.size());
 }
 
