@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets.
-.PHONY: all build test tsan fuzz demo bench bench-build bench-micro bench-clean clean format
+.PHONY: all build test tsan fuzz demo bench bench-build bench-micro bench-dump bench-clean clean format
 
 all: build
 
@@ -40,6 +40,10 @@ bench: bench-build
 
 bench-micro: bench-build
 	./build/bench/bench/number_reader_benchmark
+
+# zuravavere-dump --vtk against --csv 0 on a 48 MB binary file.
+bench-dump: bench-build
+	bench/dump_export_bench.sh build/bench
 
 bench-clean:
 	rm -rf build/bench/data

@@ -1,6 +1,5 @@
 #include "dump/dump_command_line.h"
 
-#include <charconv>
 #include <string_view>
 
 #include "common/tool_exit.h"
@@ -14,15 +13,16 @@ namespace {
                    2);
 }
 
-// Digits only: no sign, no space, no fraction.
-std::int64_t parse_block_number(std::string_view text) {
-    std::int64_t value = 0;
-    const char* const end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || text.front() == '-' || error != std::errc() || stop != end) {
-        usage_error("--csv needs a block number (0, 1, ...), not \"" + std::string(text) + "\"");
+BlockRange parse_csv_blocks(std::string_view text) {
+    const std::optional<BlockRange> range = parse_block_range(text);
+    if (!range) {
+        usage_error("--csv needs a block number (0, 1, ...), a range A-B or all, not \"" +
+                    std::string(text) + "\"");
     }
-    return value;
+    if (range->last && range->first > *range->last) {
+        usage_error("--csv " + std::string(text) + ": the range ends before it starts");
+    }
+    return *range;
 }
 
 }  // namespace
@@ -33,6 +33,11 @@ std::string dump_help_text() {
            "the step number, TIME, the particle count and the smallest and largest x, y,\n"
            "z and value of each variable.\n"
            "  --csv N    print the particles of block N (the first is 0) as CSV instead\n"
+           "  --csv A-B, --csv all\n"
+           "             the same for blocks A to B or every block, each row led by the\n"
+           "             block's index, step and TIME\n"
+           "  --vtk DIR  write every block as DIR/NAME_NNNN.vtp and the series as\n"
+           "             DIR/NAME.pvd, for ParaView (NAME: FILE's name without _bin.ztp)\n"
            "  -h, --help this text\n";
 }
 
@@ -57,15 +62,28 @@ DumpSettings parse_dump_command_line(int argc, const char* const argv[]) {
             if (i + 1 == argc) {
                 usage_error("--csv needs a block number");
             }
-            settings.csv_block = parse_block_number(argv[++i]);
+            settings.csv_blocks = parse_csv_blocks(argv[++i]);
         } else if (argument.starts_with("--csv=")) {
-            settings.csv_block = parse_block_number(argument.substr(6));
+            settings.csv_blocks = parse_csv_blocks(argument.substr(6));
+        } else if (argument == "--vtk") {
+            if (i + 1 == argc || argv[i + 1][0] == '\0') {
+                usage_error("--vtk needs a folder");
+            }
+            settings.vtk_directory = argv[++i];
+        } else if (argument.starts_with("--vtk=")) {
+            if (argument.size() == 6) {
+                usage_error("--vtk needs a folder");
+            }
+            settings.vtk_directory = argument.substr(6);
         } else {
             usage_error("unknown option " + std::string(argument));
         }
     }
     if (!file_given) {
         usage_error("no FILE given");
+    }
+    if (settings.csv_blocks && settings.vtk_directory) {
+        usage_error("--csv and --vtk exclude each other");
     }
     return settings;
 }

@@ -1,18 +1,22 @@
-// The inspector's command line: FILE [--csv N], -h and --help.
+// The inspector's command line: FILE and at most one mode option, -h and --help.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "dump/block_range.h"
+
 namespace zuravavere::dump {
 
 struct DumpSettings {
     std::string file_name;
-    std::optional<std::int64_t> csv_block;  // set by --csv N: that block's particles as CSV
+    std::optional<BlockRange> csv_blocks;      // set by --csv: those blocks' particles as CSV
+    std::optional<std::string> vtk_directory;  // set by --vtk DIR: the file for ParaView
 };
 
-inline constexpr const char* kDumpUsage = "usage: zuravavere-dump FILE [--csv N]\n";
+inline constexpr const char* kDumpUsage =
+    "usage: zuravavere-dump FILE [--csv N|A-B|all | --vtk DIR]\n";
 
 // The usage line and what the modes do, for -h and --help.
 std::string dump_help_text();

@@ -4,29 +4,28 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <system_error>
 
-#include "common/tool_exit.h"
+#include "dump/block_list.h"
 #include "dump/block_statistics.h"
 #include "dump/csv_writer.h"
+#include "dump/dump_failure.h"
 #include "dump/particle_file_error.h"
 #include "dump/particle_file_reader.h"
 #include "dump/table_report.h"
+#include "dump/vtk_export.h"
 
 namespace zuravavere::dump {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& message) {
-    throw ToolExit("zuravavere-dump: " + message + "\n", ConsoleStream::standard_error, 1);
-}
-
 class InputFile {
   public:
     explicit InputFile(const std::string& name) : fd_(::open(name.c_str(), O_RDONLY | O_CLOEXEC)) {
         if (fd_ < 0) {
-            fail(name + ": cannot open: " + std::strerror(errno));
+            dump_failure(name + ": cannot open: " + std::strerror(errno));
         }
     }
     ~InputFile() { ::close(fd_); }
@@ -63,50 +62,83 @@ void dump_table(ParticleFileReader& reader, const std::string& file_name, std::F
     put(output, describe_totals(blocks, particles, reader.position()));
 }
 
-void dump_csv(ParticleFileReader& reader, const std::string& file_name, std::int64_t wanted,
-              std::FILE* output) {
-    BlockStart block;
-    std::int64_t count = 0;
-    while (reader.next_block(block)) {
-        ++count;
-        if (block.index == wanted) {
-            const ParticleFileHeader& header = reader.header();
-            CsvWriter writer(output, header.label_count(), header.byte_order);
-            writer.write_heading(header.labels);
-            for (RecordRun run = reader.next_records(); run.count > 0;
-                 run = reader.next_records()) {
-                writer.write_records(run);
-            }
-            writer.flush();
-            return;
-        }
-    }
+std::string no_block_message(const std::string& file_name, std::int64_t wanted,
+                             std::int64_t count) {
     const std::string held =
         count == 0   ? "0 blocks"
         : count == 1 ? "1 block, block 0"
                      : std::to_string(count) + " blocks, 0 to " + std::to_string(count - 1);
-    fail(file_name + ": no block " + std::to_string(wanted) + ": the file holds " + held);
+    return file_name + ": no block " + std::to_string(wanted) + ": the file holds " + held;
+}
+
+// The particles of the blocks RANGE names. A block that is not there ends
+// the run before anything is written; in a file that can be read only once
+// (a pipe), after the blocks of the range that are.
+void dump_csv(int fd, const std::string& file_name, const BlockRange& range, std::FILE* output) {
+    if (range.many && range.last) {
+        if (const auto blocks = list_blocks_and_rewind(fd);
+            blocks && static_cast<std::int64_t>(blocks->size()) <= *range.last) {
+            dump_failure(no_block_message(file_name, *range.last,
+                                          static_cast<std::int64_t>(blocks->size())));
+        }
+    }
+    ParticleFileReader reader(fd);
+    const ParticleFileHeader& header = reader.header();
+    std::optional<CsvWriter> writer;
+    if (range.many) {
+        writer.emplace(output, header.label_count(), header.byte_order, true);
+        writer->write_heading(header.labels);
+    }
+    BlockStart block;
+    std::int64_t count = 0;
+    while (reader.next_block(block)) {
+        ++count;
+        if (block.index < range.first) {
+            continue;
+        }
+        if (!writer) {  // a single block: nothing is written unless it is there
+            writer.emplace(output, header.label_count(), header.byte_order);
+            writer->write_heading(header.labels);
+        }
+        writer->start_block(block);
+        for (RecordRun run = reader.next_records(); run.count > 0; run = reader.next_records()) {
+            writer->write_records(run);
+        }
+        if (range.last && block.index == *range.last) {
+            writer->flush();
+            return;
+        }
+    }
+    if (writer) {
+        writer->flush();
+    }
+    if (range.last) {
+        dump_failure(no_block_message(file_name, *range.last, count));
+    }
 }
 
 }  // namespace
 
-int run_dump(const DumpSettings& settings, std::FILE* output) {
+int run_dump(const DumpSettings& settings, std::FILE* output, std::FILE* messages) {
     const std::string& name = settings.file_name;
     InputFile input(name);
     try {
-        ParticleFileReader reader(input.fd());
-        if (settings.csv_block) {
-            dump_csv(reader, name, *settings.csv_block, output);
+        if (settings.vtk_directory) {
+            const std::string note = export_vtk(input.fd(), name, *settings.vtk_directory);
+            std::fprintf(messages, "zuravavere-dump: %s\n", note.c_str());
+        } else if (settings.csv_blocks) {
+            dump_csv(input.fd(), name, *settings.csv_blocks, output);
         } else {
+            ParticleFileReader reader(input.fd());
             dump_table(reader, name, output);
         }
     } catch (const ParticleFileError& error) {
-        fail(name + ": " + error.what() + " at byte " + std::to_string(error.offset()));
+        dump_failure(name + ": " + error.what() + " at byte " + std::to_string(error.offset()));
     } catch (const std::system_error& error) {
-        fail(name + ": cannot read: " + std::strerror(error.code().value()));
+        dump_failure(name + ": cannot read: " + std::strerror(error.code().value()));
     }
     if (std::fflush(output) != 0 || std::ferror(output)) {
-        fail(std::string("cannot write standard output: ") + std::strerror(errno));
+        dump_failure(std::string("cannot write standard output: ") + std::strerror(errno));
     }
     return 0;
 }

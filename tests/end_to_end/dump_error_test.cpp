@@ -16,7 +16,7 @@ namespace {
 
 using Arguments = std::vector<std::string>;
 
-const std::string kUsageLine = "usage: zuravavere-dump FILE [--csv N]\n";
+const std::string kUsageLine = "usage: zuravavere-dump FILE [--csv N|A-B|all | --vtk DIR]\n";
 
 // The example series' output: a 336-byte header, then blocks of 348 bytes at
 // 336, 684 and 1032, each with its particle count 8 bytes in.
@@ -129,6 +129,11 @@ TEST(DumpErrorTest, NoSuchBlock) {
         {{"no_blocks.ztp", "--csv", "0"}, "no_blocks.ztp: no block 0: the file holds 0 blocks"},
         {{"one_block.ztp", "--csv", "1"},
          "one_block.ztp: no block 1: the file holds 1 block, block 0"},
+        {{kExampleSeriesOutput, "--csv", "1-3"},
+         "run__bin.ztp: no block 3: the file holds 3 blocks, 0 to 2"},
+        {{kExampleSeriesOutput, "--csv", "5-9"},
+         "run__bin.ztp: no block 9: the file holds 3 blocks, 0 to 2"},
+        {{"no_blocks.ztp", "--csv", "0-0"}, "no_blocks.ztp: no block 0: the file holds 0 blocks"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -152,12 +157,18 @@ TEST(DumpErrorTest, FileThatCannotBeOpenedOrRead) {
 }
 
 TEST(DumpErrorTest, CommandLineMistakesShowUsageWithStatusTwo) {
+    const std::string kNotBlocks =
+        "--csv needs a block number (0, 1, ...), a range A-B or all, not ";
     const std::pair<Arguments, std::string> cases[] = {
         {{}, "no FILE given"},
         {{"out.ztp", "--csv"}, "--csv needs a block number"},
-        {{"out.ztp", "--csv", "x"}, "--csv needs a block number (0, 1, ...), not \"x\""},
-        {{"out.ztp", "--csv", "-1"}, "--csv needs a block number (0, 1, ...), not \"-1\""},
-        {{"out.ztp", "--csv", "2.0"}, "--csv needs a block number (0, 1, ...), not \"2.0\""},
+        {{"out.ztp", "--csv", "x"}, kNotBlocks + "\"x\""},
+        {{"out.ztp", "--csv", "-1"}, kNotBlocks + "\"-1\""},
+        {{"out.ztp", "--csv", "2.0"}, kNotBlocks + "\"2.0\""},
+        {{"out.ztp", "--csv", "3-"}, kNotBlocks + "\"3-\""},
+        {{"out.ztp", "--csv", "-2"}, kNotBlocks + "\"-2\""},
+        {{"out.ztp", "--csv", "a-b"}, kNotBlocks + "\"a-b\""},
+        {{"out.ztp", "--csv", "2-1"}, "--csv 2-1: the range ends before it starts"},
         {{"out.ztp", "--table"}, "unknown option --table"},
         {{"-s", "out.ztp"}, "unknown option -s"},
         {{"a.ztp", "b.ztp"}, "one FILE only; \"b.ztp\" is one too many"},
