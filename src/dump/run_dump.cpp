@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "dump/block_list.h"
 #include "dump/block_statistics.h"
@@ -14,6 +15,7 @@
 #include "dump/dump_failure.h"
 #include "dump/particle_file_error.h"
 #include "dump/particle_file_reader.h"
+#include "dump/range_list_report.h"
 #include "dump/table_report.h"
 #include "dump/vtk_export.h"
 
@@ -41,11 +43,12 @@ void put(std::FILE* output, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), output);
 }
 
-void dump_table(ParticleFileReader& reader, const std::string& file_name, std::FILE* output) {
+// Reads every block's records into STATISTICS and hands each block to
+// ON_BLOCK; returns the number of blocks and of particles.
+template <typename OnBlock>
+std::pair<std::int64_t, std::int64_t> summarise_blocks(ParticleFileReader& reader,
+                                                       OnBlock on_block) {
     const ParticleFileHeader& header = reader.header();
-    put(output, describe_header(file_name, header));
-    const TableLayout layout(header.labels);
-    put(output, layout.heading());
     BlockStatistics statistics(header.label_count());
     std::int64_t blocks = 0;
     std::int64_t particles = 0;
@@ -55,10 +58,26 @@ void dump_table(ParticleFileReader& reader, const std::string& file_name, std::F
         for (RecordRun run = reader.next_records(); run.count > 0; run = reader.next_records()) {
             statistics.add(run, header.byte_order);
         }
-        put(output, layout.row(block, statistics));
+        on_block(block, statistics);
         ++blocks;
         particles += block.particle_count;
     }
+    return {blocks, particles};
+}
+
+// The table, or the list when the table would be too wide for a glance:
+// chosen by width alone, so a terminal and a pipe get the same text.
+void dump_table(ParticleFileReader& reader, const std::string& file_name, std::FILE* output) {
+    const ParticleFileHeader& header = reader.header();
+    put(output, describe_header(file_name, header));
+    const TableLayout table(header.labels);
+    const RangeListLayout list(header.labels);
+    const bool as_table = table.width() <= kMaxReportWidth;
+    put(output, as_table ? table.heading() : list.heading());
+    const auto [blocks, particles] =
+        summarise_blocks(reader, [&](const BlockStart& block, const BlockStatistics& statistics) {
+            put(output, as_table ? table.row(block, statistics) : list.block(block, statistics));
+        });
     put(output, describe_totals(blocks, particles, reader.position()));
 }
 

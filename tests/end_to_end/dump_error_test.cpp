@@ -24,11 +24,13 @@ constexpr std::size_t kSeriesSize = 1380;
 constexpr std::size_t kBlockOneCount = 692;
 constexpr std::size_t kBlockTwoCount = 1040;
 
-// The table's text up to and including row LAST_ROW.
-std::string table_through_row(const std::string& table, int last_row) {
-    const std::size_t heading = table.find("\n block ");
-    std::size_t end = table.find("\n     " + std::to_string(last_row) + " ", heading);
-    end = table.find('\n', end + 1);
+// The report's text up to and including block LAST_BLOCK.
+std::string table_through_block(const std::string& table, int last_block) {
+    const std::size_t first = table.find("\nblock 0 ");
+    std::size_t end = table.find("\nblock " + std::to_string(last_block + 1) + " ", first);
+    if (end == std::string::npos) {
+        end = table.find("\n\n", first);
+    }
     return table.substr(0, end + 1);
 }
 
@@ -70,13 +72,14 @@ TEST(DumpErrorTest, BadFilesNameTheFaultAndItsByte) {
         {"cut in the first name", as_text(series).substr(0, 100), "",
          "truncated: variable name 1 of 3 is cut short at byte 96"},
         {"cut in the last block's records", as_text(series).substr(0, kSeriesSize - 10),
-         table_through_row(table, 1),
+         table_through_block(table, 1),
          "block 2 announces 12 particles, more than the file holds at byte 1040"},
         {"two bytes after the last block", as_text(series) + "\x01\x02",
-         table_through_row(table, 2), "truncated: block 3's step number is cut short at byte 1380"},
-        {"a count past the end", as_text(overrun), table_through_row(table, 0),
+         table_through_block(table, 2),
+         "truncated: block 3's step number is cut short at byte 1380"},
+        {"a count past the end", as_text(overrun), table_through_block(table, 0),
          "block 1 announces 1000 particles, more than the file holds at byte 692"},
-        {"a negative count", as_text(negative), table_through_row(table, 0),
+        {"a negative count", as_text(negative), table_through_block(table, 0),
          "block 1 has a negative particle count (-1) at byte 692"},
     };
     for (const Case& c : cases) {
