@@ -38,7 +38,13 @@ std::string dump_help_text() {
            "             block's index, step and TIME\n"
            "  --vtk DIR  write every block as DIR/NAME_NNNN.vtp and the series as\n"
            "             DIR/NAME.pvd, for ParaView (NAME: FILE's name without _bin.ztp)\n"
+           "  --json     print the header and the table's figures as one JSON document\n"
+           "  --version  the version\n"
            "  -h, --help this text\n";
+}
+
+std::string dump_version_text() {
+    return std::string("zuravavere-dump ") + ZURAVAVERE_VERSION + "\n";
 }
 
 DumpSettings parse_dump_command_line(int argc, const char* const argv[]) {
@@ -58,6 +64,10 @@ DumpSettings parse_dump_command_line(int argc, const char* const argv[]) {
             options_ended = true;
         } else if (argument == "-h" || argument == "--help") {
             throw ToolExit(dump_help_text(), ConsoleStream::standard_output, 0);
+        } else if (argument == "--version") {
+            throw ToolExit(dump_version_text(), ConsoleStream::standard_output, 0);
+        } else if (argument == "--json") {
+            settings.json = true;
         } else if (argument == "--csv") {
             if (i + 1 == argc) {
                 usage_error("--csv needs a block number");
@@ -82,8 +92,10 @@ DumpSettings parse_dump_command_line(int argc, const char* const argv[]) {
     if (!file_given) {
         usage_error("no FILE given");
     }
-    if (settings.csv_blocks && settings.vtk_directory) {
-        usage_error("--csv and --vtk exclude each other");
+    if (int{settings.csv_blocks.has_value()} + int{settings.vtk_directory.has_value()} +
+            int{settings.json} >
+        1) {
+        usage_error("--csv, --vtk and --json exclude each other");
     }
     return settings;
 }

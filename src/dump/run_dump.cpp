@@ -13,6 +13,7 @@
 #include "dump/block_statistics.h"
 #include "dump/csv_writer.h"
 #include "dump/dump_failure.h"
+#include "dump/json_report.h"
 #include "dump/particle_file_error.h"
 #include "dump/particle_file_reader.h"
 #include "dump/range_list_report.h"
@@ -81,6 +82,16 @@ void dump_table(ParticleFileReader& reader, const std::string& file_name, std::F
     put(output, describe_totals(blocks, particles, reader.position()));
 }
 
+void dump_json(ParticleFileReader& reader, const std::string& file_name, std::FILE* output) {
+    const JsonReport report(file_name, reader.header());
+    put(output, report.opening());
+    const auto [blocks, particles] =
+        summarise_blocks(reader, [&](const BlockStart& block, const BlockStatistics& statistics) {
+            put(output, report.block(block, statistics));
+        });
+    put(output, report.closing(blocks, particles, reader.position()));
+}
+
 std::string no_block_message(const std::string& file_name, std::int64_t wanted,
                              std::int64_t count) {
     const std::string held =
@@ -147,6 +158,9 @@ int run_dump(const DumpSettings& settings, std::FILE* output, std::FILE* message
             std::fprintf(messages, "zuravavere-dump: %s\n", note.c_str());
         } else if (settings.csv_blocks) {
             dump_csv(input.fd(), name, *settings.csv_blocks, output);
+        } else if (settings.json) {
+            ParticleFileReader reader(input.fd());
+            dump_json(reader, name, output);
         } else {
             ParticleFileReader reader(input.fd());
             dump_table(reader, name, output);

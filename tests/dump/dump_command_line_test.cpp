@@ -52,7 +52,10 @@ TEST(DumpCommandLine, FileAndOptionalBlocksInAnyOrder) {
         EXPECT_EQ(settings.file_name, c.file_name);
         EXPECT_EQ(settings.csv_blocks, c.csv_blocks);
         EXPECT_EQ(settings.vtk_directory, c.vtk_directory);
+        EXPECT_FALSE(settings.json);
     }
+    EXPECT_TRUE(parse({"--json", "out.ztp"}).json);
+    EXPECT_TRUE(parse({"out.ztp", "--json"}).json);
 }
 
 TEST(DumpCommandLine, MistakesGiveTheReasonAndUsageWithStatusTwo) {
@@ -69,7 +72,10 @@ TEST(DumpCommandLine, MistakesGiveTheReasonAndUsageWithStatusTwo) {
         {{"out.ztp", "--vtk"}, "--vtk needs a folder"},
         {{"out.ztp", "--vtk="}, "--vtk needs a folder"},
         {{"out.ztp", "--vtk", ""}, "--vtk needs a folder"},
-        {{"out.ztp", "--vtk", "d", "--csv", "1"}, "--csv and --vtk exclude each other"},
+        {{"out.ztp", "--vtk", "d", "--csv", "1"}, "--csv, --vtk and --json exclude each other"},
+        {{"out.ztp", "--json", "--csv", "1"}, "--csv, --vtk and --json exclude each other"},
+        {{"--json", "out.ztp", "--vtk=d"}, "--csv, --vtk and --json exclude each other"},
+        {{"out.ztp", "--JSON"}, "unknown option --JSON"},
         {{"out.ztp", "--csv", "5-3"}, "--csv 5-3: the range ends before it starts"},
         {{"out.ztp", "--csv", "-1"}, kNotBlocks + "\"-1\""},
         {{"out.ztp", "--csv", "+1"}, kNotBlocks + "\"+1\""},
@@ -99,6 +105,21 @@ TEST(DumpCommandLine, MistakesGiveTheReasonAndUsageWithStatusTwo) {
             EXPECT_EQ(exit.text(), "zuravavere-dump: " + c.reason + "\n" + kDumpUsage);
             EXPECT_EQ(exit.stream(), ConsoleStream::standard_error);
             EXPECT_EQ(exit.status(), 2);
+        }
+    }
+}
+
+TEST(DumpCommandLine, VersionOnStandardOutputWithStatusZero) {
+    for (const Arguments& arguments : {Arguments{"--version"}, Arguments{"out.ztp", "--version"},
+                                       Arguments{"--version", "--csv", "x"}}) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        try {
+            parse(arguments);
+            ADD_FAILURE() << "no version";
+        } catch (const ToolExit& exit) {
+            EXPECT_EQ(exit.text(), std::string("zuravavere-dump ") + ZURAVAVERE_VERSION + "\n");
+            EXPECT_EQ(exit.stream(), ConsoleStream::standard_output);
+            EXPECT_EQ(exit.status(), 0);
         }
     }
 }

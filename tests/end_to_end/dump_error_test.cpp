@@ -16,7 +16,8 @@ namespace {
 
 using Arguments = std::vector<std::string>;
 
-const std::string kUsageLine = "usage: zuravavere-dump FILE [--csv N|A-B|all | --vtk DIR]\n";
+const std::string kUsageLine =
+    "usage: zuravavere-dump FILE [--csv N|A-B|all | --vtk DIR | --json]\n";
 
 // The example series' output: a 336-byte header, then blocks of 348 bytes at
 // 336, 684 and 1032, each with its particle count 8 bytes in.
@@ -173,6 +174,7 @@ TEST(DumpErrorTest, CommandLineMistakesShowUsageWithStatusTwo) {
         {{"out.ztp", "--csv", "a-b"}, kNotBlocks + "\"a-b\""},
         {{"out.ztp", "--csv", "2-1"}, "--csv 2-1: the range ends before it starts"},
         {{"out.ztp", "--table"}, "unknown option --table"},
+        {{"out.ztp", "--json", "--vtk", "d"}, "--csv, --vtk and --json exclude each other"},
         {{"-s", "out.ztp"}, "unknown option -s"},
         {{"a.ztp", "b.ztp"}, "one FILE only; \"b.ztp\" is one too many"},
     };
@@ -195,6 +197,12 @@ TEST(DumpErrorTest, HelpOnStandardOutput) {
         EXPECT_EQ(result.standard_error, "");
         EXPECT_EQ(result.exit_status, 0);
     }
+}
+
+TEST(DumpErrorTest, VersionOnStandardOutput) {
+    Sandbox sandbox;
+    expect_console(sandbox.run_dump({"--version"}),
+                   {std::string("zuravavere-dump ") + ZURAVAVERE_VERSION + "\n", "", 0});
 }
 
 }  // namespace
