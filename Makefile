@@ -26,6 +26,12 @@ fuzz:
 
 demo: build
 	cd examples && ../build/release/bin/zuravavere run_0100.ztp run_0200.ztp run_0300.ztp
+	@echo
+	@echo "Look at the result:"
+	@echo "  build/release/bin/zuravavere-dump examples/run__bin.ztp           # its blocks"
+	@echo "  build/release/bin/zuravavere-dump examples/run__bin.ztp --csv 0   # block 0 as CSV"
+	@echo "  build/release/bin/zuravavere-dump examples/run__bin.ztp --vtk examples/run_vtk"
+	@echo "      then open examples/run_vtk/run.pvd in ParaView"
 
 bench-build:
 	cmake --preset bench
@@ -52,4 +58,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build examples/*_bin.ztp
+	rm -rf build examples/*_bin.ztp examples/run_vtk

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Times zuravavere-dump --vtk against --csv 0 on the same binary file: one
+# Times zuravavere-dump --vtk against --csv 0 (into a file, and into
+# /dev/null, which leaves out the writing) on the same binary file: one
 # block of 1,000,000 particles with 8 variables (48 MB), made once with
 # generate_ztp and the converter and kept in BUILD-DIR/data/. Each program
 # has one warm-up and RUNS timed runs, taken in turn, with the disk synced
@@ -35,6 +36,7 @@ time_run() {
     start=$(now)
     case $1 in
         csv) "$dump" "$binary" --csv 0 > "$work/out.csv" ;;
+        null) "$dump" "$binary" --csv 0 > /dev/null ;;
         vtk) "$dump" "$binary" --vtk "$work/vtk" 2> /dev/null ;;
     esac
     end=$(now)
@@ -42,21 +44,30 @@ time_run() {
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-time_run csv > /dev/null
-time_run vtk > /dev/null
-: > "$work/csv.times"
-: > "$work/vtk.times"
+programs="csv null vtk"
+for program in $programs; do
+    time_run "$program" > /dev/null
+    : > "$work/$program.times"
+done
 i=0
 while [ "$i" -lt "$runs" ]; do
-    time_run csv >> "$work/csv.times"
-    time_run vtk >> "$work/vtk.times"
+    for program in $programs; do
+        time_run "$program" >> "$work/$program.times"
+    done
     i=$((i + 1))
 done
-csv=$(median < "$work/csv.times")
-vtk=$(median < "$work/vtk.times")
-size=$(wc -c < "$binary")
-echo "zuravavere-dump on $(basename "$binary"), $size bytes, 1,000,000 particles, 8 variables;"
+echo "zuravavere-dump on $(basename "$binary"), $(wc -c < "$binary") bytes, 1,000,000 particles, 8 variables;"
 echo "median of $runs runs (min and max in brackets), seconds:"
-printf '  --csv 0 > file   %.3f  [%s .. %s]\n' "$csv" "$(sort -n "$work/csv.times" | head -n 1)" "$(sort -n "$work/csv.times" | tail -n 1)"
-printf '  --vtk DIR        %.3f  [%s .. %s]\n' "$vtk" "$(sort -n "$work/vtk.times" | head -n 1)" "$(sort -n "$work/vtk.times" | tail -n 1)"
-echo "$vtk $csv" | awk '{ r = $1 / $2; printf "  --vtk / --csv time  %.2fx  (target <= 2x: %s)\n", r, r <= 2 ? "holds" : "MISSED" }'
+for program in $programs; do
+    case $program in
+        csv) label='--csv 0 > file     ' ;;
+        null) label='--csv 0 > /dev/null' ;;
+        vtk) label='--vtk DIR          ' ;;
+    esac
+    eval "$program=$(median < "$work/$program.times")"
+    printf '  %s  %.3f  [%s .. %s]\n' "$label" "$(median < "$work/$program.times")" \
+        "$(sort -n "$work/$program.times" | head -n 1)" "$(sort -n "$work/$program.times" | tail -n 1)"
+done
+echo "$vtk $csv $null" | awk '{
+    printf "  --vtk / --csv 0 > file       %.2fx  (target <= 2x: %s)\n", $1 / $2, $1 / $2 <= 2 ? "holds" : "MISSED"
+    printf "  --vtk / --csv 0 > /dev/null  %.2fx  (target <= 2x: %s)\n", $1 / $3, $1 / $3 <= 2 ? "holds" : "MISSED" }'

@@ -29,9 +29,9 @@ BlockRange parse_csv_blocks(std::string_view text) {
 
 std::string dump_help_text() {
     return std::string(kDumpUsage) +
-           "Shows a binary particle file: its header, then one row per step block with\n"
-           "the step number, TIME, the particle count and the smallest and largest x, y,\n"
-           "z and value of each variable.\n"
+           "Shows a binary particle file: its header, then for every step block the step\n"
+           "number, TIME, the particle count and the smallest and largest x, y, z and\n"
+           "value of each variable.\n"
            "  --csv N    print the particles of block N (the first is 0) as CSV instead\n"
            "  --csv A-B, --csv all\n"
            "             the same for blocks A to B or every block, each row led by the\n"
