@@ -23,8 +23,11 @@ std::string_view without_trailing_blanks(std::string_view name) {
 std::vector<std::string> vtk_array_names(const std::vector<std::string>& labels) {
     std::set<std::string> taken = {std::string(kNumberArrayName)};
     std::vector<std::string> names;
-    for (const std::string& label : labels) {
-        const std::string base = xml_attribute_text(without_trailing_blanks(label));
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        // VTK's reader refuses a file with an unnamed array.
+        const std::string_view stored = without_trailing_blanks(labels[i]);
+        const std::string base =
+            stored.empty() ? "variable_" + std::to_string(i + 1) : xml_attribute_text(stored);
         std::string name = base;
         for (int suffix = 2; taken.count(name) != 0; ++suffix) {
             name = base + "_" + std::to_string(suffix);

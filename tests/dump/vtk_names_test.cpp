@@ -37,7 +37,7 @@ TEST(VtkNames, ArrayNamesAreTrimmedEscapedAndUnique) {
                                              "a&b", "u",    "",       "x  y ", "number"};
     EXPECT_EQ(vtk_array_names(labels),
               (std::vector<std::string>{"u", "u_2", "number_2", "u_2_2", "a&amp;b", "a&amp;b_2",
-                                        "u_3", "", "x  y", "number_3"}));
+                                        "u_3", "variable_8", "x  y", "number_3"}));
 }
 
 TEST(VtkNames, SeriesStemFromTheFileName) {

@@ -33,9 +33,10 @@ LABELS = [
     b"u",
     b"number",
     b"tab\there",
+    b"   ",
 ]
 ARRAY_NAMES = ["u", "a & b", 'say "hi"', "<tag>", "\\x83o\\x83C", "blanks", "u_2", "number_2",
-               "tab\\x09here"]
+               "tab\\x09here", "variable_10"]
 
 
 def row(index, *values):
