@@ -260,6 +260,14 @@ class VtkExportTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 1)
                 self.assertTrue(result.stderr.decode().startswith(message), result.stderr)
                 self.assertEqual(result.stdout, b"")
+        # A pipe cannot be read twice.
+        piped = subprocess.run([OPTIONS.dump, "/dev/stdin", "--vtk", "piped"],
+                               input=particle_file([b"v"], BLOCKS_OF_ONE),
+                               cwd=self.workspace.folder, capture_output=True, check=False)
+        self.assertEqual(piped.returncode, 1)
+        self.assertEqual(piped.stderr, b"zuravavere-dump: /dev/stdin: --vtk reads the file twice "
+                         b"and cannot go back in it: Illegal seek\n")
+        self.assertFalse(os.path.exists(self.workspace.path("piped")))
         # A damaged file is refused before anything is written.
         self.workspace.write("cut__bin.ztp", particle_file([b"v"], BLOCKS_OF_ONE)[:-3])
         result = self.workspace.run("cut__bin.ztp", "--vtk", "cut")
