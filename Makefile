@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets.
-.PHONY: all build test tsan fuzz demo bench bench-build bench-micro bench-clean clean format
+.PHONY: all build test tsan fuzz demo bench bench-build bench-micro bench-dump bench-clean clean format
 
 all: build
 
@@ -29,6 +29,12 @@ fuzz:
 
 demo: build
 	cd examples && ../build/release/bin/zuravavere run_0100.ztp run_0200.ztp run_0300.ztp
+	@echo
+	@echo "Look at the result:"
+	@echo "  build/release/bin/zuravavere-dump examples/run__bin.ztp           # its blocks"
+	@echo "  build/release/bin/zuravavere-dump examples/run__bin.ztp --csv 0   # block 0 as CSV"
+	@echo "  build/release/bin/zuravavere-dump examples/run__bin.ztp --vtk examples/run_vtk"
+	@echo "      then open examples/run_vtk/run.pvd in ParaView"
 
 bench-build:
 	cmake --preset bench
@@ -44,6 +50,10 @@ bench: bench-build
 bench-micro: bench-build
 	./build/bench/bench/number_reader_benchmark
 
+# zuravavere-dump --vtk against --csv 0 on a 48 MB binary file.
+bench-dump: bench-build
+	bench/dump_export_bench.sh build/bench
+
 bench-clean:
 	rm -rf build/bench/data
 
@@ -51,4 +61,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build examples/*_bin.ztp
+	rm -rf build examples/*_bin.ztp examples/run_vtk

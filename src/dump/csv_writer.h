@@ -1,6 +1,7 @@
-// A step block's particles as CSV (RFC 4180): a heading row, then one row per
+// Step blocks' particles as CSV (RFC 4180): a heading row, then one row per
 // record, every line ended by CR LF. Reals are written in the shortest form
-// that reads back to the same float.
+// that reads back to the same float. For several blocks in one table, each
+// row can start with its block's index, step number and TIME.
 #pragma once
 
 #include <cstdint>
@@ -23,12 +24,16 @@ class CsvWriter {
     // Rows collect in a buffer of about kBufferSize bytes before they go to OUTPUT.
     static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
-    CsvWriter(std::FILE* output, std::int64_t label_count, format::ByteOrder order);
+    // BLOCK_COLUMNS: block, step and time lead the heading and every row.
+    CsvWriter(std::FILE* output, std::int64_t label_count, format::ByteOrder order,
+              bool block_columns = false);
     CsvWriter(const CsvWriter&) = delete;
     CsvWriter& operator=(const CsvWriter&) = delete;
 
-    // particle,x,y,z, then the variable names.
+    // [block,step,time,]particle,x,y,z, then the variable names.
     void write_heading(const std::vector<std::string>& labels);
+    // The block whose records follow, for the leading columns.
+    void start_block(const BlockStart& block);
     void write_records(const RecordRun& run);
     // Hands the buffered rows to the output stream.
     void flush();
@@ -39,6 +44,8 @@ class CsvWriter {
     std::FILE* output_;
     std::size_t record_words_;
     format::ByteOrder order_;
+    bool block_columns_;
+    std::string row_start_;  // the current block's leading fields and their commas
     std::vector<char> buffer_;
     std::size_t used_ = 0;
 };

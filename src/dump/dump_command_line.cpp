@@ -1,6 +1,5 @@
 #include "dump/dump_command_line.h"
 
-#include <charconv>
 #include <string_view>
 
 #include "common/tool_exit.h"
@@ -14,26 +13,38 @@ namespace {
                    2);
 }
 
-// Digits only: no sign, no space, no fraction.
-std::int64_t parse_block_number(std::string_view text) {
-    std::int64_t value = 0;
-    const char* const end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || text.front() == '-' || error != std::errc() || stop != end) {
-        usage_error("--csv needs a block number (0, 1, ...), not \"" + std::string(text) + "\"");
+BlockRange parse_csv_blocks(std::string_view text) {
+    const std::optional<BlockRange> range = parse_block_range(text);
+    if (!range) {
+        usage_error("--csv needs a block number (0, 1, ...), a range A-B or all, not \"" +
+                    std::string(text) + "\"");
     }
-    return value;
+    if (range->last && range->first > *range->last) {
+        usage_error("--csv " + std::string(text) + ": the range ends before it starts");
+    }
+    return *range;
 }
 
 }  // namespace
 
 std::string dump_help_text() {
     return std::string(kDumpUsage) +
-           "Shows a binary particle file: its header, then one row per step block with\n"
-           "the step number, TIME, the particle count and the smallest and largest x, y,\n"
-           "z and value of each variable.\n"
+           "Shows a binary particle file: its header, then for every step block the step\n"
+           "number, TIME, the particle count and the smallest and largest x, y, z and\n"
+           "value of each variable.\n"
            "  --csv N    print the particles of block N (the first is 0) as CSV instead\n"
+           "  --csv A-B, --csv all\n"
+           "             the same for blocks A to B or every block, each row led by the\n"
+           "             block's index, step and TIME\n"
+           "  --vtk DIR  write every block as DIR/NAME_NNNN.vtp and the series as\n"
+           "             DIR/NAME.pvd, for ParaView (NAME: FILE's name without _bin.ztp)\n"
+           "  --json     print the header and the table's figures as one JSON document\n"
+           "  --version  the version\n"
            "  -h, --help this text\n";
+}
+
+std::string dump_version_text() {
+    return std::string("zuravavere-dump ") + ZURAVAVERE_VERSION + "\n";
 }
 
 DumpSettings parse_dump_command_line(int argc, const char* const argv[]) {
@@ -53,19 +64,38 @@ DumpSettings parse_dump_command_line(int argc, const char* const argv[]) {
             options_ended = true;
         } else if (argument == "-h" || argument == "--help") {
             throw ToolExit(dump_help_text(), ConsoleStream::standard_output, 0);
+        } else if (argument == "--version") {
+            throw ToolExit(dump_version_text(), ConsoleStream::standard_output, 0);
+        } else if (argument == "--json") {
+            settings.json = true;
         } else if (argument == "--csv") {
             if (i + 1 == argc) {
                 usage_error("--csv needs a block number");
             }
-            settings.csv_block = parse_block_number(argv[++i]);
+            settings.csv_blocks = parse_csv_blocks(argv[++i]);
         } else if (argument.starts_with("--csv=")) {
-            settings.csv_block = parse_block_number(argument.substr(6));
+            settings.csv_blocks = parse_csv_blocks(argument.substr(6));
+        } else if (argument == "--vtk") {
+            if (i + 1 == argc || argv[i + 1][0] == '\0') {
+                usage_error("--vtk needs a folder");
+            }
+            settings.vtk_directory = argv[++i];
+        } else if (argument.starts_with("--vtk=")) {
+            if (argument.size() == 6) {
+                usage_error("--vtk needs a folder");
+            }
+            settings.vtk_directory = argument.substr(6);
         } else {
             usage_error("unknown option " + std::string(argument));
         }
     }
     if (!file_given) {
         usage_error("no FILE given");
+    }
+    if (int{settings.csv_blocks.has_value()} + int{settings.vtk_directory.has_value()} +
+            int{settings.json} >
+        1) {
+        usage_error("--csv, --vtk and --json exclude each other");
     }
     return settings;
 }

@@ -1,24 +1,33 @@
-// The inspector's command line: FILE [--csv N], -h and --help.
+// The inspector's command line: FILE and at most one mode option, -h and --help.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "dump/block_range.h"
+
 namespace zuravavere::dump {
 
 struct DumpSettings {
     std::string file_name;
-    std::optional<std::int64_t> csv_block;  // set by --csv N: that block's particles as CSV
+    std::optional<BlockRange> csv_blocks;      // set by --csv: those blocks' particles as CSV
+    std::optional<std::string> vtk_directory;  // set by --vtk DIR: the file for ParaView
+    bool json = false;                         // set by --json: the table's figures as JSON
 };
 
-inline constexpr const char* kDumpUsage = "usage: zuravavere-dump FILE [--csv N]\n";
+inline constexpr const char* kDumpUsage =
+    "usage: zuravavere-dump FILE [--csv N|A-B|all | --vtk DIR | --json]\n";
 
 // The usage line and what the modes do, for -h and --help.
 std::string dump_help_text();
 
+// "zuravavere-dump VERSION", the project's version, for --version.
+std::string dump_version_text();
+
 // Options may come before or after FILE; "--" ends them. -h or --help ends
-// the run with the help text on standard output, status 0; anything else
+// the run with the help text on standard output, status 0, --version with
+// the version line, the same way; anything else
 // wrong ends it with the reason and the usage line on standard error,
 // status 2 (both as ToolExit).
 DumpSettings parse_dump_command_line(int argc, const char* const argv[]);

@@ -12,7 +12,7 @@ int main(int argc, char* argv[]) {
     using namespace zuravavere;
     try {
         const dump::DumpSettings settings = dump::parse_dump_command_line(argc, argv);
-        return dump::run_dump(settings, stdout);
+        return dump::run_dump(settings, stdout, stderr);
     } catch (const ToolExit& exit) {
         // Standard output first, so that a console showing both keeps their order.
         std::fflush(stdout);

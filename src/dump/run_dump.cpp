@@ -4,29 +4,31 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
-#include "common/tool_exit.h"
+#include "dump/block_list.h"
 #include "dump/block_statistics.h"
 #include "dump/csv_writer.h"
+#include "dump/dump_failure.h"
+#include "dump/json_report.h"
 #include "dump/particle_file_error.h"
 #include "dump/particle_file_reader.h"
+#include "dump/range_list_report.h"
 #include "dump/table_report.h"
+#include "dump/vtk_export.h"
 
 namespace zuravavere::dump {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& message) {
-    throw ToolExit("zuravavere-dump: " + message + "\n", ConsoleStream::standard_error, 1);
-}
-
 class InputFile {
   public:
     explicit InputFile(const std::string& name) : fd_(::open(name.c_str(), O_RDONLY | O_CLOEXEC)) {
         if (fd_ < 0) {
-            fail(name + ": cannot open: " + std::strerror(errno));
+            dump_failure(name + ": cannot open: " + std::strerror(errno));
         }
     }
     ~InputFile() { ::close(fd_); }
@@ -42,11 +44,12 @@ void put(std::FILE* output, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), output);
 }
 
-void dump_table(ParticleFileReader& reader, const std::string& file_name, std::FILE* output) {
+// Reads every block's records into STATISTICS and hands each block to
+// ON_BLOCK; returns the number of blocks and of particles.
+template <typename OnBlock>
+std::pair<std::int64_t, std::int64_t> summarise_blocks(ParticleFileReader& reader,
+                                                       OnBlock on_block) {
     const ParticleFileHeader& header = reader.header();
-    put(output, describe_header(file_name, header));
-    const TableLayout layout(header.labels);
-    put(output, layout.heading());
     BlockStatistics statistics(header.label_count());
     std::int64_t blocks = 0;
     std::int64_t particles = 0;
@@ -56,57 +59,119 @@ void dump_table(ParticleFileReader& reader, const std::string& file_name, std::F
         for (RecordRun run = reader.next_records(); run.count > 0; run = reader.next_records()) {
             statistics.add(run, header.byte_order);
         }
-        put(output, layout.row(block, statistics));
+        on_block(block, statistics);
         ++blocks;
         particles += block.particle_count;
     }
+    return {blocks, particles};
+}
+
+// The table, or the list when the table would be too wide for a glance:
+// chosen by width alone, so a terminal and a pipe get the same text.
+void dump_table(ParticleFileReader& reader, const std::string& file_name, std::FILE* output) {
+    const ParticleFileHeader& header = reader.header();
+    put(output, describe_header(file_name, header));
+    const TableLayout table(header.labels);
+    const RangeListLayout list(header.labels);
+    const bool as_table = table.width() <= kMaxReportWidth;
+    put(output, as_table ? table.heading() : list.heading());
+    const auto [blocks, particles] =
+        summarise_blocks(reader, [&](const BlockStart& block, const BlockStatistics& statistics) {
+            put(output, as_table ? table.row(block, statistics) : list.block(block, statistics));
+        });
     put(output, describe_totals(blocks, particles, reader.position()));
 }
 
-void dump_csv(ParticleFileReader& reader, const std::string& file_name, std::int64_t wanted,
-              std::FILE* output) {
-    BlockStart block;
-    std::int64_t count = 0;
-    while (reader.next_block(block)) {
-        ++count;
-        if (block.index == wanted) {
-            const ParticleFileHeader& header = reader.header();
-            CsvWriter writer(output, header.label_count(), header.byte_order);
-            writer.write_heading(header.labels);
-            for (RecordRun run = reader.next_records(); run.count > 0;
-                 run = reader.next_records()) {
-                writer.write_records(run);
-            }
-            writer.flush();
-            return;
-        }
-    }
+void dump_json(ParticleFileReader& reader, const std::string& file_name, std::FILE* output) {
+    const JsonReport report(file_name, reader.header());
+    put(output, report.opening());
+    const auto [blocks, particles] =
+        summarise_blocks(reader, [&](const BlockStart& block, const BlockStatistics& statistics) {
+            put(output, report.block(block, statistics));
+        });
+    put(output, report.closing(blocks, particles, reader.position()));
+}
+
+std::string no_block_message(const std::string& file_name, std::int64_t wanted,
+                             std::int64_t count) {
     const std::string held =
         count == 0   ? "0 blocks"
         : count == 1 ? "1 block, block 0"
                      : std::to_string(count) + " blocks, 0 to " + std::to_string(count - 1);
-    fail(file_name + ": no block " + std::to_string(wanted) + ": the file holds " + held);
+    return file_name + ": no block " + std::to_string(wanted) + ": the file holds " + held;
+}
+
+// The particles of the blocks RANGE names. A block that is not there ends
+// the run before anything is written; in a file that can be read only once
+// (a pipe), after the blocks of the range that are.
+void dump_csv(int fd, const std::string& file_name, const BlockRange& range, std::FILE* output) {
+    if (range.many && range.last) {
+        if (const auto blocks = list_blocks_and_rewind(fd);
+            blocks && static_cast<std::int64_t>(blocks->size()) <= *range.last) {
+            dump_failure(no_block_message(file_name, *range.last,
+                                          static_cast<std::int64_t>(blocks->size())));
+        }
+    }
+    ParticleFileReader reader(fd);
+    const ParticleFileHeader& header = reader.header();
+    std::optional<CsvWriter> writer;
+    if (range.many) {
+        writer.emplace(output, header.label_count(), header.byte_order, true);
+        writer->write_heading(header.labels);
+    }
+    BlockStart block;
+    std::int64_t count = 0;
+    while (reader.next_block(block)) {
+        ++count;
+        if (block.index < range.first) {
+            continue;
+        }
+        if (!writer) {  // a single block: nothing is written unless it is there
+            writer.emplace(output, header.label_count(), header.byte_order);
+            writer->write_heading(header.labels);
+        }
+        writer->start_block(block);
+        for (RecordRun run = reader.next_records(); run.count > 0; run = reader.next_records()) {
+            writer->write_records(run);
+        }
+        if (range.last && block.index == *range.last) {
+            writer->flush();
+            return;
+        }
+    }
+    if (writer) {
+        writer->flush();
+    }
+    if (range.last) {
+        dump_failure(no_block_message(file_name, *range.last, count));
+    }
 }
 
 }  // namespace
 
-int run_dump(const DumpSettings& settings, std::FILE* output) {
+int run_dump(const DumpSettings& settings, std::FILE* output, std::FILE* messages) {
     const std::string& name = settings.file_name;
     InputFile input(name);
     try {
-        ParticleFileReader reader(input.fd());
-        if (settings.csv_block) {
-            dump_csv(reader, name, *settings.csv_block, output);
+        if (settings.vtk_directory) {
+            const std::string note = export_vtk(input.fd(), name, *settings.vtk_directory);
+            std::fprintf(messages, "zuravavere-dump: %s\n", note.c_str());
+        } else if (settings.csv_blocks) {
+            dump_csv(input.fd(), name, *settings.csv_blocks, output);
+        } else if (settings.json) {
+            ParticleFileReader reader(input.fd());
+            dump_json(reader, name, output);
         } else {
+            ParticleFileReader reader(input.fd());
             dump_table(reader, name, output);
         }
     } catch (const ParticleFileError& error) {
-        fail(name + ": " + error.what() + " at byte " + std::to_string(error.offset()));
+        dump_failure(name + ": " + error.what() + " at byte " + std::to_string(error.offset()));
     } catch (const std::system_error& error) {
-        fail(name + ": cannot read: " + std::strerror(error.code().value()));
+        dump_failure(name + ": cannot read: " + std::strerror(error.code().value()));
     }
     if (std::fflush(output) != 0 || std::ferror(output)) {
-        fail(std::string("cannot write standard output: ") + std::strerror(errno));
+        dump_failure(std::string("cannot write standard output: ") + std::strerror(errno));
     }
     return 0;
 }

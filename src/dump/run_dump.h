@@ -1,5 +1,6 @@
-// Opens the file named on the command line and shows it: the table of its
-// blocks, or one block's particles as CSV.
+// Opens the file named on the command line and shows it: the figures of its
+// blocks as a table or as JSON, particles as CSV, or the whole file as a
+// series for ParaView.
 #pragma once
 
 #include <cstdio>
@@ -8,10 +9,12 @@
 
 namespace zuravavere::dump {
 
-// Writes to OUTPUT and returns 0. A file that cannot be opened or read, is
-// not a valid particle file or has no block N for --csv N ends the run with
-// ToolExit: "zuravavere-dump: FILE: ..." on standard error, status 1. What was
-// written before the fault stays written.
-int run_dump(const DumpSettings& settings, std::FILE* output);
+// Writes to OUTPUT (for --vtk, to files, with a line on the time steps to
+// MESSAGES) and returns 0. A file that cannot be opened or read, is not a
+// valid particle file or lacks a block --csv names, and an export file that
+// cannot be written, end the run with ToolExit: "zuravavere-dump: NAME: ..."
+// on standard error, status 1. What was written before the fault stays
+// written.
+int run_dump(const DumpSettings& settings, std::FILE* output, std::FILE* messages);
 
 }  // namespace zuravavere::dump

@@ -85,6 +85,14 @@ TableLayout::TableLayout(const std::vector<std::string>& labels) {
     }
 }
 
+int TableLayout::width() const noexcept {
+    int width = kBlockWidth + 2 + kStepWidth + 2 + kNumberWidth + 2 + kParticlesWidth;
+    for (const int range_width : range_widths_) {
+        width += 2 + range_width;
+    }
+    return width;
+}
+
 std::string TableLayout::heading() const {
     std::string text;
     append_formatted(text, "%*s", kBlockWidth, "block");

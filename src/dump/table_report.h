@@ -20,9 +20,16 @@ std::string describe_header(std::string_view file_name, const ParticleFileHeader
 // A control character in a name would break the layout; it is shown as \xNN.
 std::string printable_name(std::string_view name);
 
+// The widest a report line may be; a table wider than this is shown as a
+// list (range_list_report.h) instead, whatever the output is.
+inline constexpr int kMaxReportWidth = 100;
+
 class TableLayout {
   public:
     explicit TableLayout(const std::vector<std::string>& labels);
+
+    // The width of the heading and of every row.
+    int width() const noexcept;
 
     // The column headings: block, step, TIME, particles, then "NAME min" and
     // "NAME max" for x, y, z and each variable.

@@ -18,31 +18,45 @@ DumpSettings parse(const Arguments& arguments) {
     return parse_dump_command_line(argv.count(), argv.data());
 }
 
-TEST(DumpCommandLine, FileAndOptionalBlockInAnyOrder) {
+TEST(DumpCommandLine, FileAndOptionalBlocksInAnyOrder) {
     struct Case {
         Arguments arguments;
         std::string file_name;
-        std::optional<std::int64_t> csv_block;
+        std::optional<BlockRange> csv_blocks;
+        std::optional<std::string> vtk_directory;
     };
+    const auto one = [](std::int64_t block) { return BlockRange{block, block, false}; };
     const Case cases[] = {
-        {{"out.ztp"}, "out.ztp", std::nullopt},
-        {{"out.ztp", "--csv", "0"}, "out.ztp", 0},
-        {{"--csv", "12", "out.ztp"}, "out.ztp", 12},
-        {{"--csv=3", "out.ztp"}, "out.ztp", 3},
-        {{"out.ztp", "--csv", "007"}, "out.ztp", 7},
-        {{"--", "-dash.ztp"}, "-dash.ztp", std::nullopt},
-        {{"-"}, "-", std::nullopt},
-        {{"a.ztp", "--csv", "1", "--csv", "2"}, "a.ztp", 2},
+        {{"out.ztp"}, "out.ztp", std::nullopt, std::nullopt},
+        {{"out.ztp", "--csv", "0"}, "out.ztp", one(0), std::nullopt},
+        {{"--csv", "12", "out.ztp"}, "out.ztp", one(12), std::nullopt},
+        {{"--csv=3", "out.ztp"}, "out.ztp", one(3), std::nullopt},
+        {{"out.ztp", "--csv", "007"}, "out.ztp", one(7), std::nullopt},
+        {{"--", "-dash.ztp"}, "-dash.ztp", std::nullopt, std::nullopt},
+        {{"-"}, "-", std::nullopt, std::nullopt},
+        {{"a.ztp", "--csv", "1", "--csv", "2"}, "a.ztp", one(2), std::nullopt},
+        {{"a.ztp", "--csv", "all"}, "a.ztp", BlockRange{0, std::nullopt, true}, std::nullopt},
+        {{"a.ztp", "--csv=2-5"}, "a.ztp", BlockRange{2, 5, true}, std::nullopt},
+        {{"a.ztp", "--csv", "4-4"}, "a.ztp", BlockRange{4, 4, true}, std::nullopt},
+        {{"a.ztp", "--csv", "01-0010"}, "a.ztp", BlockRange{1, 10, true}, std::nullopt},
+        {{"--vtk", "out dir", "a.ztp"}, "a.ztp", std::nullopt, "out dir"},
+        {{"a.ztp", "--vtk=-x"}, "a.ztp", std::nullopt, "-x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
         const DumpSettings settings = parse(c.arguments);
         EXPECT_EQ(settings.file_name, c.file_name);
-        EXPECT_EQ(settings.csv_block, c.csv_block);
+        EXPECT_EQ(settings.csv_blocks, c.csv_blocks);
+        EXPECT_EQ(settings.vtk_directory, c.vtk_directory);
+        EXPECT_FALSE(settings.json);
     }
+    EXPECT_TRUE(parse({"--json", "out.ztp"}).json);
+    EXPECT_TRUE(parse({"out.ztp", "--json"}).json);
 }
 
 TEST(DumpCommandLine, MistakesGiveTheReasonAndUsageWithStatusTwo) {
+    const std::string kNotBlocks =
+        "--csv needs a block number (0, 1, ...), a range A-B or all, not ";
     struct Case {
         Arguments arguments;
         std::string reason;
@@ -51,14 +65,29 @@ TEST(DumpCommandLine, MistakesGiveTheReasonAndUsageWithStatusTwo) {
         {{}, "no FILE given"},
         {{"--csv", "1"}, "no FILE given"},
         {{"out.ztp", "--csv"}, "--csv needs a block number"},
-        {{"out.ztp", "--csv", "-1"}, "--csv needs a block number (0, 1, ...), not \"-1\""},
-        {{"out.ztp", "--csv", "+1"}, "--csv needs a block number (0, 1, ...), not \"+1\""},
-        {{"out.ztp", "--csv", "1.5"}, "--csv needs a block number (0, 1, ...), not \"1.5\""},
-        {{"out.ztp", "--csv", " 1"}, "--csv needs a block number (0, 1, ...), not \" 1\""},
-        {{"out.ztp", "--csv", ""}, "--csv needs a block number (0, 1, ...), not \"\""},
-        {{"out.ztp", "--csv", "99999999999999999999"},
-         "--csv needs a block number (0, 1, ...), not \"99999999999999999999\""},
-        {{"out.ztp", "--csv="}, "--csv needs a block number (0, 1, ...), not \"\""},
+        {{"out.ztp", "--vtk"}, "--vtk needs a folder"},
+        {{"out.ztp", "--vtk="}, "--vtk needs a folder"},
+        {{"out.ztp", "--vtk", ""}, "--vtk needs a folder"},
+        {{"out.ztp", "--vtk", "d", "--csv", "1"}, "--csv, --vtk and --json exclude each other"},
+        {{"out.ztp", "--json", "--csv", "1"}, "--csv, --vtk and --json exclude each other"},
+        {{"--json", "out.ztp", "--vtk=d"}, "--csv, --vtk and --json exclude each other"},
+        {{"out.ztp", "--JSON"}, "unknown option --JSON"},
+        {{"out.ztp", "--csv", "5-3"}, "--csv 5-3: the range ends before it starts"},
+        {{"out.ztp", "--csv", "-1"}, kNotBlocks + "\"-1\""},
+        {{"out.ztp", "--csv", "+1"}, kNotBlocks + "\"+1\""},
+        {{"out.ztp", "--csv", "1.5"}, kNotBlocks + "\"1.5\""},
+        {{"out.ztp", "--csv", " 1"}, kNotBlocks + "\" 1\""},
+        {{"out.ztp", "--csv", ""}, kNotBlocks + "\"\""},
+        {{"out.ztp", "--csv", "99999999999999999999"}, kNotBlocks + "\"99999999999999999999\""},
+        {{"out.ztp", "--csv", "3-"}, kNotBlocks + "\"3-\""},
+        {{"out.ztp", "--csv", "-2"}, kNotBlocks + "\"-2\""},
+        {{"out.ztp", "--csv", "a-b"}, kNotBlocks + "\"a-b\""},
+        {{"out.ztp", "--csv", "1-2-3"}, kNotBlocks + "\"1-2-3\""},
+        {{"out.ztp", "--csv", "1--2"}, kNotBlocks + "\"1--2\""},
+        {{"out.ztp", "--csv", "ALL"}, kNotBlocks + "\"ALL\""},
+        {{"out.ztp", "--csv", "all-3"}, kNotBlocks + "\"all-3\""},
+        {{"out.ztp", "--csv", "1 -2"}, kNotBlocks + "\"1 -2\""},
+        {{"out.ztp", "--csv="}, kNotBlocks + "\"\""},
         {{"out.ztp", "-x"}, "unknown option -x"},
         {{"--csv3", "out.ztp"}, "unknown option --csv3"},
         {{"a.ztp", "b.ztp"}, "one FILE only; \"b.ztp\" is one too many"},
@@ -72,6 +101,21 @@ TEST(DumpCommandLine, MistakesGiveTheReasonAndUsageWithStatusTwo) {
             EXPECT_EQ(exit.text(), "zuravavere-dump: " + c.reason + "\n" + kDumpUsage);
             EXPECT_EQ(exit.stream(), ConsoleStream::standard_error);
             EXPECT_EQ(exit.status(), 2);
+        }
+    }
+}
+
+TEST(DumpCommandLine, VersionOnStandardOutputWithStatusZero) {
+    for (const Arguments& arguments : {Arguments{"--version"}, Arguments{"out.ztp", "--version"},
+                                       Arguments{"--version", "--csv", "x"}}) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        try {
+            parse(arguments);
+            ADD_FAILURE() << "no version";
+        } catch (const ToolExit& exit) {
+            EXPECT_EQ(exit.text(), std::string("zuravavere-dump ") + ZURAVAVERE_VERSION + "\n");
+            EXPECT_EQ(exit.stream(), ConsoleStream::standard_output);
+            EXPECT_EQ(exit.status(), 0);
         }
     }
 }

@@ -73,6 +73,27 @@ TEST(TableReport, RowsAlignUnderTheHeading) {
               "             -                    -                    -\n");
 }
 
+// The width decides between the table and the list: that of the heading and
+// of every row. With x, y and z alone a table is already past 100 columns.
+TEST(TableReport, WidthIsThatOfEveryLine) {
+    const std::vector<std::string> cases[] = {{}, {"u"}, {"a long variable name", "v"}};
+    for (const std::vector<std::string>& labels : cases) {
+        const TableLayout layout(labels);
+        ParticleFileBuilder record;
+        record.int32(1).real(-1.17549435e-38f).real(-3e38f).real(1.0f);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            record.real(-1.5e-10f);
+        }
+        BlockStatistics statistics(static_cast<std::int64_t>(labels.size()));
+        statistics.add({record.text().data(), 1}, ByteOrder::plain);
+        const std::string row = layout.row({0, 0, -2147483647 - 1, -1.5e-10f, 1}, statistics);
+        EXPECT_EQ(layout.heading().size(), static_cast<std::size_t>(layout.width()) + 1);
+        EXPECT_EQ(row.size(), static_cast<std::size_t>(layout.width()) + 1);
+    }
+    EXPECT_EQ(TableLayout({}).width(), 129);
+    EXPECT_GT(TableLayout({}).width(), kMaxReportWidth);
+}
+
 TEST(TableReport, TotalsLine) {
     EXPECT_EQ(describe_totals(3, 36, 1380), "\n3 blocks, 36 particles, 1380 bytes\n");
     EXPECT_EQ(describe_totals(1, 1, 112), "\n1 block, 1 particle, 112 bytes\n");

@@ -4,7 +4,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dump_support.h"
@@ -126,6 +128,60 @@ TEST(DumpCsvTest, BlockOfNoParticlesIsTheHeadingAlone) {
     sandbox.write_file("empty.ztp", file.text());
 
     expect_console(sandbox.run_dump({"empty.ztp", "--csv", "0"}), {"particle,x,y,z,u\r\n", "", 0});
+}
+
+// --csv A-B and --csv all: the rows of --csv N of each block in turn, each led
+// by the block's index, step and TIME (written as the CSV writes its reals),
+// from a plain file and a swapped one alike.
+TEST(DumpCsvTest, RangesJoinTheBlocksLedByIndexStepAndTime) {
+    const float inf = std::numeric_limits<float>::infinity();
+    ParticleFileBuilder file;
+    file.header({"u", "v,w"});
+    file.block(10, 0.5f, {{1.0f, 2.0f, 3.0f, 4.0f, -inf}, {0.1f, 0.2f, 0.3f, 1e-45f, 5.0f}});
+    file.block_with_time_bits(-20, 0x7FC00000, {});
+    file.block(30, 1e-45f, {{-1.5f, 0.0f, 2e30f, 7.0f, 8.0f}});
+    file.block(2147483647, 3.4028235e38f, {{9.0f, 8.0f, 7.0f, 6.0f, 5.0f}});
+    const char* const times[] = {"0.5", "nan", "1e-45", "3.4028235e+38"};
+    const char* const steps[] = {"10", "-20", "30", "2147483647"};
+    Sandbox sandbox;
+    sandbox.write_file("plain.ztp", file.text());
+    sandbox.write_file("swapped.ztp", as_text(swap_words(file.bytes())));
+
+    // What --csv N prints for each block, heading first.
+    std::vector<std::string> single[4];
+    for (int block = 0; block < 4; ++block) {
+        const ToolResult result = sandbox.run_dump({"plain.ztp", "--csv", std::to_string(block)});
+        ASSERT_EQ(result.exit_status, 0);
+        std::string text = result.standard_output;
+        for (std::size_t end; (end = text.find("\r\n")) != std::string::npos;
+             text.erase(0, end + 2)) {
+            single[block].push_back(text.substr(0, end + 2));
+        }
+    }
+    ASSERT_EQ(single[0].size(), 3u);
+    ASSERT_EQ(single[1].size(), 1u);
+    ASSERT_EQ(single[0][0], "particle,x,y,z,u,\"v,w\"\r\n");
+
+    const std::pair<std::string, std::vector<int>> cases[] = {
+        {"all", {0, 1, 2, 3}}, {"1-2", {1, 2}}, {"0-0", {0}}, {"3-3", {3}}, {"0-3", {0, 1, 2, 3}},
+    };
+    for (const auto& [range, blocks] : cases) {
+        std::string expected = "block,step,time," + single[0][0];
+        for (const int block : blocks) {
+            for (std::size_t row = 1; row < single[block].size(); ++row) {
+                expected += std::to_string(block) + "," + steps[block] + "," + times[block] + "," +
+                            single[block][row];
+            }
+        }
+        for (const char* name : {"plain.ztp", "swapped.ztp"}) {
+            SCOPED_TRACE(std::string(name) + " --csv " + range);
+            const ToolResult result = sandbox.run_dump({name, "--csv", range});
+            expect_console(result, {expected, "", 0});
+            for (const std::vector<std::string>& row : parse_csv(result.standard_output)) {
+                ASSERT_EQ(row.size(), 9u);
+            }
+        }
+    }
 }
 
 }  // namespace

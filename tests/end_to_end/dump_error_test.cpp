@@ -16,7 +16,8 @@ namespace {
 
 using Arguments = std::vector<std::string>;
 
-const std::string kUsageLine = "usage: zuravavere-dump FILE [--csv N]\n";
+const std::string kUsageLine =
+    "usage: zuravavere-dump FILE [--csv N|A-B|all | --vtk DIR | --json]\n";
 
 // The example series' output: a 336-byte header, then blocks of 348 bytes at
 // 336, 684 and 1032, each with its particle count 8 bytes in.
@@ -24,11 +25,13 @@ constexpr std::size_t kSeriesSize = 1380;
 constexpr std::size_t kBlockOneCount = 692;
 constexpr std::size_t kBlockTwoCount = 1040;
 
-// The table's text up to and including row LAST_ROW.
-std::string table_through_row(const std::string& table, int last_row) {
-    const std::size_t heading = table.find("\n block ");
-    std::size_t end = table.find("\n     " + std::to_string(last_row) + " ", heading);
-    end = table.find('\n', end + 1);
+// The report's text up to and including block LAST_BLOCK.
+std::string table_through_block(const std::string& table, int last_block) {
+    const std::size_t first = table.find("\nblock 0 ");
+    std::size_t end = table.find("\nblock " + std::to_string(last_block + 1) + " ", first);
+    if (end == std::string::npos) {
+        end = table.find("\n\n", first);
+    }
     return table.substr(0, end + 1);
 }
 
@@ -70,13 +73,14 @@ TEST(DumpErrorTest, BadFilesNameTheFaultAndItsByte) {
         {"cut in the first name", as_text(series).substr(0, 100), "",
          "truncated: variable name 1 of 3 is cut short at byte 96"},
         {"cut in the last block's records", as_text(series).substr(0, kSeriesSize - 10),
-         table_through_row(table, 1),
+         table_through_block(table, 1),
          "block 2 announces 12 particles, more than the file holds at byte 1040"},
         {"two bytes after the last block", as_text(series) + "\x01\x02",
-         table_through_row(table, 2), "truncated: block 3's step number is cut short at byte 1380"},
-        {"a count past the end", as_text(overrun), table_through_row(table, 0),
+         table_through_block(table, 2),
+         "truncated: block 3's step number is cut short at byte 1380"},
+        {"a count past the end", as_text(overrun), table_through_block(table, 0),
          "block 1 announces 1000 particles, more than the file holds at byte 692"},
-        {"a negative count", as_text(negative), table_through_row(table, 0),
+        {"a negative count", as_text(negative), table_through_block(table, 0),
          "block 1 has a negative particle count (-1) at byte 692"},
     };
     for (const Case& c : cases) {
@@ -129,6 +133,11 @@ TEST(DumpErrorTest, NoSuchBlock) {
         {{"no_blocks.ztp", "--csv", "0"}, "no_blocks.ztp: no block 0: the file holds 0 blocks"},
         {{"one_block.ztp", "--csv", "1"},
          "one_block.ztp: no block 1: the file holds 1 block, block 0"},
+        {{kExampleSeriesOutput, "--csv", "1-3"},
+         "run__bin.ztp: no block 3: the file holds 3 blocks, 0 to 2"},
+        {{kExampleSeriesOutput, "--csv", "5-9"},
+         "run__bin.ztp: no block 9: the file holds 3 blocks, 0 to 2"},
+        {{"no_blocks.ztp", "--csv", "0-0"}, "no_blocks.ztp: no block 0: the file holds 0 blocks"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -152,13 +161,20 @@ TEST(DumpErrorTest, FileThatCannotBeOpenedOrRead) {
 }
 
 TEST(DumpErrorTest, CommandLineMistakesShowUsageWithStatusTwo) {
+    const std::string kNotBlocks =
+        "--csv needs a block number (0, 1, ...), a range A-B or all, not ";
     const std::pair<Arguments, std::string> cases[] = {
         {{}, "no FILE given"},
         {{"out.ztp", "--csv"}, "--csv needs a block number"},
-        {{"out.ztp", "--csv", "x"}, "--csv needs a block number (0, 1, ...), not \"x\""},
-        {{"out.ztp", "--csv", "-1"}, "--csv needs a block number (0, 1, ...), not \"-1\""},
-        {{"out.ztp", "--csv", "2.0"}, "--csv needs a block number (0, 1, ...), not \"2.0\""},
+        {{"out.ztp", "--csv", "x"}, kNotBlocks + "\"x\""},
+        {{"out.ztp", "--csv", "-1"}, kNotBlocks + "\"-1\""},
+        {{"out.ztp", "--csv", "2.0"}, kNotBlocks + "\"2.0\""},
+        {{"out.ztp", "--csv", "3-"}, kNotBlocks + "\"3-\""},
+        {{"out.ztp", "--csv", "-2"}, kNotBlocks + "\"-2\""},
+        {{"out.ztp", "--csv", "a-b"}, kNotBlocks + "\"a-b\""},
+        {{"out.ztp", "--csv", "2-1"}, "--csv 2-1: the range ends before it starts"},
         {{"out.ztp", "--table"}, "unknown option --table"},
+        {{"out.ztp", "--json", "--vtk", "d"}, "--csv, --vtk and --json exclude each other"},
         {{"-s", "out.ztp"}, "unknown option -s"},
         {{"a.ztp", "b.ztp"}, "one FILE only; \"b.ztp\" is one too many"},
     };
@@ -181,6 +197,12 @@ TEST(DumpErrorTest, HelpOnStandardOutput) {
         EXPECT_EQ(result.standard_error, "");
         EXPECT_EQ(result.exit_status, 0);
     }
+}
+
+TEST(DumpErrorTest, VersionOnStandardOutput) {
+    Sandbox sandbox;
+    expect_console(sandbox.run_dump({"--version"}),
+                   {std::string("zuravavere-dump ") + ZURAVAVERE_VERSION + "\n", "", 0});
 }
 
 }  // namespace

@@ -19,33 +19,37 @@ const std::string kExampleSeriesVariables =
     "     3  temperature\n"
     "\n";
 
-// Heading and rows, each split after the z columns; TIME is the mean of the
-// points' times, the rest each column's smallest and largest value.
-const std::string kExampleSeriesHeading =
-    " block         step          TIME   particles         x min         x max         y min"
-    "         y max         z min         z max"
-    "  time(ZTP) min  time(ZTP) max  velocity min  velocity max  temperature min"
-    "  temperature max\n";
-const std::string kExampleSeriesRows[] = {
-    "     0          100       1.15833          12      -1.35352      0.540302     -0.357758"
-    "       1.11845             0           0.2"
-    "              1            1.4       1.71037       1.74636              300"
-    "              310\n",
-    "     1          200       2.15833          12      -1.28372     -0.416147      -1.33224"
-    "      0.970196          0.01          0.21"
-    "              2            2.4       1.66887       1.72732              301"
-    "              311\n",
-    "     2          300       3.15833          12      -1.19795       0.88857      -1.19102"
-    "       0.14112          0.02          0.22"
-    "              3            3.4       1.43611       1.53528              302"
-    "              312\n",
-};
+// Even a file of no variables has a table of 129 columns, past the 100 a
+// report may take: every file is shown as a list, per block one line per
+// column with its smallest and largest value.
+const std::string kExampleSeriesBlocks =
+    "  column                min           max\n"
+    "block 0  step 100  TIME 1.15833  particles 12\n"
+    "  x                -1.35352      0.540302\n"
+    "  y               -0.357758       1.11845\n"
+    "  z                       0           0.2\n"
+    "  time(ZTP)               1           1.4\n"
+    "  velocity          1.71037       1.74636\n"
+    "  temperature           300           310\n"
+    "block 1  step 200  TIME 2.15833  particles 12\n"
+    "  x                -1.28372     -0.416147\n"
+    "  y                -1.33224      0.970196\n"
+    "  z                    0.01          0.21\n"
+    "  time(ZTP)               2           2.4\n"
+    "  velocity          1.66887       1.72732\n"
+    "  temperature           301           311\n"
+    "block 2  step 300  TIME 3.15833  particles 12\n"
+    "  x                -1.19795       0.88857\n"
+    "  y                -1.19102       0.14112\n"
+    "  z                    0.02          0.22\n"
+    "  time(ZTP)               3           3.4\n"
+    "  velocity          1.43611       1.53528\n"
+    "  temperature           302           312\n";
 const std::string kExampleSeriesTotals = "\n3 blocks, 36 particles, 1380 bytes\n";
 
 std::string example_series_table(const std::string& file_name, const std::string& byte_order) {
     return "file        " + file_name + "\nformat      VIDUVOZADIV 1.1\nbyte order  " + byte_order +
-           "\n" + kExampleSeriesVariables + kExampleSeriesHeading + kExampleSeriesRows[0] +
-           kExampleSeriesRows[1] + kExampleSeriesRows[2] + kExampleSeriesTotals;
+           "\n" + kExampleSeriesVariables + kExampleSeriesBlocks + kExampleSeriesTotals;
 }
 
 TEST(DumpTableTest, ExampleSeriesOutput) {
@@ -83,23 +87,99 @@ TEST(DumpTableTest, BlockOfNoParticlesShowsDashes) {
 
     const ToolResult result = sandbox.run_dump({"empty_step.ztp"});
 
-    expect_console(
-        result,
-        {"file        empty_step.ztp\n"
-         "format      VIDUVOZADIV 1.1\n"
-         "byte order  plain (little-endian words)\n"
-         "variables   1\n"
-         "     1  u\n"
-         "\n"
-         " block         step          TIME   particles         x min         x max         y min"
-         "         y max         z min         z max         u min         u max\n"
-         "     0            1             2           1             1             1             2"
-         "             2             3             3             4             4\n"
-         "     1            2           nan           0             -             -             -"
-         "             -             -             -             -             -\n"
-         "\n"
-         "2 blocks, 1 particle, 220 bytes\n",
-         "", 0});
+    expect_console(result, {"file        empty_step.ztp\n"
+                            "format      VIDUVOZADIV 1.1\n"
+                            "byte order  plain (little-endian words)\n"
+                            "variables   1\n"
+                            "     1  u\n"
+                            "\n"
+                            "  column           min           max\n"
+                            "block 0  step 1  TIME 2  particles 1\n"
+                            "  x                  1             1\n"
+                            "  y                  2             2\n"
+                            "  z                  3             3\n"
+                            "  u                  4             4\n"
+                            "block 1  step 2  TIME nan  particles 0\n"
+                            "  x                  -             -\n"
+                            "  y                  -             -\n"
+                            "  z                  -             -\n"
+                            "  u                  -             -\n"
+                            "\n"
+                            "2 blocks, 1 particle, 220 bytes\n",
+                            "", 0});
+}
+
+// Names of up to 60 bytes share the name column, which is as wide as the
+// longest of them; a longer one stands whole on a line of its own, its
+// figures on the next, and no line passes 100 columns.
+TEST(DumpTableTest, LongNamesStandAboveTheirFigures) {
+    const std::string sixty(60, 'a');
+    const std::string sixty_one = std::string(60, 'b') + "c";
+    const std::string eighty(80, 'd');
+    ParticleFileBuilder file;
+    file.header({"u", sixty, sixty_one, eighty});
+    file.block(7, 0.25f, {{1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, -7.5f}});
+    Sandbox sandbox;
+    sandbox.write_file("long.ztp", file.text());
+
+    const ToolResult result = sandbox.run_dump({"long.ztp"});
+
+    const std::string gap(60 - 6, ' ');  // the name column is 60 wide, "column" 6
+    const std::string blank(60, ' ');
+    const std::string pad(60 - 1, ' ');
+    expect_console(result, {"file        long.ztp\n"
+                            "format      VIDUVOZADIV 1.1\n"
+                            "byte order  plain (little-endian words)\n"
+                            "variables   4\n"
+                            "     1  u\n"
+                            "     2  " +
+                                sixty +
+                                "\n"
+                                "     3  " +
+                                sixty_one +
+                                "\n"
+                                "     4  " +
+                                eighty +
+                                "\n"
+                                "\n"
+                                "  column" +
+                                gap +
+                                "           min           max\n"
+                                "block 0  step 7  TIME 0.25  particles 1\n"
+                                "  x" +
+                                pad +
+                                "             1             1\n"
+                                "  y" +
+                                pad +
+                                "             2             2\n"
+                                "  z" +
+                                pad +
+                                "             3             3\n"
+                                "  u" +
+                                pad +
+                                "             4             4\n"
+                                "  " +
+                                sixty +
+                                "             5             5\n"
+                                "  " +
+                                sixty_one +
+                                "\n"
+                                "  " +
+                                blank +
+                                "             6             6\n"
+                                "  " +
+                                eighty +
+                                "\n"
+                                "  " +
+                                blank +
+                                "          -7.5          -7.5\n"
+                                "\n"
+                                "1 block, 1 particle, 460 bytes\n",
+                            "", 0});
+    for (std::size_t start = 0, end;
+         (end = result.standard_output.find('\n', start)) != std::string::npos; start = end + 1) {
+        EXPECT_LE(end - start, 100u) << result.standard_output.substr(start, end - start);
+    }
 }
 
 }  // namespace

@@ -60,7 +60,9 @@ while IFS= read -r message; do
     expect_line zuravavere "riviro : $message"
 done < "$work/messages"
 
-dump_usage=$(sed -n 's/.*kDumpUsage = "\(.*\)\\n";.*/\1/p' "$source_dir/src/dump/dump_command_line.h")
+# The declaration may be wrapped onto the next line.
+dump_usage=$(tr '\n' ' ' < "$source_dir/src/dump/dump_command_line.h" |
+    sed -n 's/.*kDumpUsage =[[:space:]]*"\([^"]*\)\\n";.*/\1/p')
 if [ -z "$dump_usage" ]; then
     echo "FAILED: the usage line was not found in src/dump/dump_command_line.h"
     failures=$((failures + 1))

@@ -1,0 +1,18 @@
+// A first look at a particle file for the modes that need to know its blocks
+// before they write anything (how many there are, whether one exists).
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "dump/particle_file_reader.h"
+
+namespace zuravavere::dump {
+
+// When FD can be positioned (a regular file): every block's leading fields,
+// read through a reader of its own that checks the file's structure and skips
+// the records, then FD back at the start of the file. Nothing, and nothing
+// read, when FD cannot be positioned (a pipe). Throws as the reader does.
+std::optional<std::vector<BlockStart>> list_blocks_and_rewind(int fd);
+
+}  // namespace zuravavere::dump

@@ -1,0 +1,34 @@
+// The block report for files whose table would be wider than
+// kMaxReportWidth: per block, a line with its index, step, TIME and particle
+// count, then one line per column (x, y, z, each variable) with its smallest
+// and largest value. Every figure of the table, in at most 100 columns.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dump/block_statistics.h"
+#include "dump/particle_file_reader.h"
+
+namespace zuravavere::dump {
+
+class RangeListLayout {
+  public:
+    // Names up to this many bytes share a column; a longer one is printed
+    // whole on a line of its own, above its figures.
+    static constexpr int kNameColumnMax = 60;
+
+    explicit RangeListLayout(const std::vector<std::string>& labels);
+
+    // The column headings "column", "min" and "max", once, above the first block.
+    std::string heading() const;
+    // Numbers as %g right-aligned; a block of no particles shows "-" for
+    // every minimum and maximum.
+    std::string block(const BlockStart& block, const BlockStatistics& statistics) const;
+
+  private:
+    std::vector<std::string> names_;  // x, y, z and the variables, printable
+    int name_width_ = 0;
+};
+
+}  // namespace zuravavere::dump

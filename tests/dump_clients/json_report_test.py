@@ -1,0 +1,144 @@
+"""zuravavere-dump --json, read by Python's json module: the header, every
+block's step, TIME, particle count and column ranges, and the totals, against
+the values the file holds.
+
+  json_report_test.py --dump PATH [unittest options]
+"""
+
+import argparse
+import json
+import struct
+import sys
+import unittest
+
+from particle_files import (INFINITY, NAN, NEGATIVE_INFINITY, Workspace, bits, csv_float_bits,
+                            is_nan_bits, particle_file)
+
+OPTIONS = None
+
+LABELS = [b"u", b'say "hi"', b"back\\slash", b"tab\there\x7f", b"\x83\x6f\x83\x43",
+          b"\xe6\xb8\xa9\xe5\xba\xa6"]
+# What json.loads must give for each name: bytes that are not UTF-8 come back
+# as the characters of the same number.
+NAMES = ["u", 'say "hi"', "back\\slash", "tab\there\x7f", "\x83o\x83C", "\u6e29\u5ea6"]
+
+
+def row(*values):
+    return list(values)
+
+
+BLOCKS = [
+    (100, bits(0.5), [
+        row(bits(1.0), bits(2.0), NAN, bits(-1.0), INFINITY, NAN, bits(0.1), bits(1e30), bits(3.0)),
+        row(bits(-1.5), bits(2.0), NAN, bits(4.0), bits(5.0), NAN, bits(-0.1), bits(1e-45),
+            bits(2.0)),
+    ]),
+    (-200, NAN, []),
+    (300, INFINITY, [row(NEGATIVE_INFINITY, *[bits(i / 3.0) for i in range(8)])]),
+]
+
+
+def expected_range(values):
+    """The smallest and largest of the values that are a number; NaN when none is."""
+    numbers = [v for v in values if not is_nan_bits(v)]
+    if not numbers:
+        return NAN, NAN
+    as_float = {v: struct_float(v) for v in numbers}
+    return min(numbers, key=as_float.get), max(numbers, key=as_float.get)
+
+
+def struct_float(pattern):
+    return struct.unpack("<f", struct.pack("<I", pattern))[0]
+
+
+class JsonReportTest(unittest.TestCase):
+
+    def setUp(self):
+        self.workspace = Workspace(OPTIONS.dump)
+        self.addCleanup(self.workspace.close)
+
+    def check_number(self, shown, expected_bits, what):
+        """A JSON number read back to the very float, or the string of a
+        value that is not finite."""
+        if is_nan_bits(expected_bits):
+            self.assertEqual(shown, "nan", what)
+        elif expected_bits == INFINITY:
+            self.assertEqual(shown, "inf", what)
+        elif expected_bits == NEGATIVE_INFINITY:
+            self.assertEqual(shown, "-inf", what)
+        else:
+            self.assertIsInstance(shown, NumberText, what)
+            self.assertEqual(csv_float_bits(shown), expected_bits, what)
+
+    def test_the_document_holds_every_figure_of_the_table(self):
+        for swapped in (False, True):
+            with self.subTest(swapped=swapped):
+                data = particle_file(LABELS, BLOCKS, swapped)
+                self.workspace.write("flow__bin.ztp", data)
+                result = self.workspace.run("flow__bin.ztp", "--json")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr, b"")
+                document = json.loads(result.stdout.decode("utf-8"), parse_float=NumberText,
+                                      parse_int=NumberText)
+
+                self.assertEqual(document["file"], "flow__bin.ztp")
+                self.assertEqual(document["format"],
+                                 {"name": "VIDUVOZADIV", "major_version": "1",
+                                  "minor_version": "1"})
+                self.assertEqual(document["byte_order"], "swapped" if swapped else "plain")
+                self.assertEqual(document["variables"], NAMES)
+                self.assertEqual(len(document["blocks"]), len(BLOCKS))
+                for index, (shown, (step, time_bits, rows)) in enumerate(
+                        zip(document["blocks"], BLOCKS)):
+                    what = f"block {index}"
+                    self.assertEqual(shown["index"], str(index), what)
+                    self.assertEqual(shown["step"], str(step), what)
+                    self.assertEqual(shown["particles"], str(len(rows)), what)
+                    self.check_number(shown["time"], time_bits, what + " time")
+                    columns = [column["column"] for column in shown["ranges"]]
+                    self.assertEqual(columns, ["x", "y", "z"] + NAMES, what)
+                    for c, column in enumerate(shown["ranges"]):
+                        if not rows:
+                            self.assertEqual((column["min"], column["max"]), (None, None), what)
+                            continue
+                        low, high = expected_range([r[c] for r in rows])
+                        self.check_number(column["min"], low, f"{what} {columns[c]} min")
+                        self.check_number(column["max"], high, f"{what} {columns[c]} max")
+                self.assertEqual(document["totals"],
+                                 {"blocks": "3", "particles": "3", "bytes": str(len(data))})
+
+    def test_a_file_without_blocks(self):
+        self.workspace.write("empty__bin.ztp", particle_file([b"v"], []))
+        result = self.workspace.run("empty__bin.ztp", "--json")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        document = json.loads(result.stdout)
+        self.assertEqual(document["blocks"], [])
+        self.assertEqual(document["totals"], {"blocks": 0, "particles": 0, "bytes": 176})
+
+    def test_a_fault_ends_the_run_with_status_1(self):
+        data = particle_file([b"v"], BLOCKS_OF_ONE)
+        self.workspace.write("cut__bin.ztp", data[:-2])
+        result = self.workspace.run("cut__bin.ztp", "--json")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr.decode(),
+                         "zuravavere-dump: cut__bin.ztp: block 1 announces 1 particles, more than "
+                         "the file holds at byte 216\n")
+
+
+class NumberText(str):
+    """A JSON number kept as its text, so that it reads back as a float32."""
+
+
+BLOCKS_OF_ONE = [(1, bits(1.0), [[bits(1.0)] * 4]), (2, bits(2.0), [[bits(2.0)] * 4])]
+
+
+def main():
+    global OPTIONS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--dump", required=True)
+    OPTIONS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0], *rest])
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,293 @@
+"""zuravavere-dump --vtk, read back by VTK itself: every .vtp with
+vtkXMLPolyDataReader, the .pvd with Python's XML parser, everything compared
+with the dump's CSV of the same block and with the values the file holds.
+
+  vtk_export_test.py --dump PATH --converter PATH --examples DIR [unittest options]
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+from vtkmodules.util.numpy_support import vtk_to_numpy
+from vtkmodules.vtkCommonCore import vtkCommand
+from vtkmodules.vtkIOXML import vtkXMLPolyDataReader
+
+from particle_files import (INFINITY, NAN, NAN_WITH_PAYLOAD, NEGATIVE_INFINITY, NEGATIVE_NAN,
+                            NEGATIVE_ZERO, SMALLEST_SUBNORMAL, Workspace, bits, csv_float_bits,
+                            particle_file, same_float)
+
+OPTIONS = None
+
+# Names as stored, and the array names VTK must show for them.
+LABELS = [
+    b"u",
+    b"a & b",
+    b'say "hi"',
+    b"<tag>",
+    b"\x83\x6f\x83\x43",  # Shift-JIS
+    b"blanks   ",
+    b"u",
+    b"number",
+    b"tab\there",
+    b"   ",
+]
+ARRAY_NAMES = ["u", "a & b", 'say "hi"', "<tag>", "\\x83o\\x83C", "blanks", "u_2", "number_2",
+               "tab\\x09here", "variable_10"]
+
+
+def row(index, *values):
+    """x, y, z and one value per variable, derived from INDEX unless given."""
+    generated = [bits(index * 0.5 + column / 7.0) for column in range(3 + len(LABELS))]
+    return list(values) + generated[len(values):]
+
+
+BLOCKS = [
+    (100, bits(0.5), [row(0, NAN, INFINITY, NEGATIVE_INFINITY, NEGATIVE_ZERO), row(1),
+                      row(2, bits(1e30), SMALLEST_SUBNORMAL, NAN_WITH_PAYLOAD, NEGATIVE_NAN)]),
+    (-7, bits(0.75), []),
+    (300, bits(1.25), [row(i, bits(-i * 1e-3)) for i in range(40)]),
+]
+
+
+class ReadErrors:
+    """Collects the errors and warnings a VTK reader raises."""
+
+    def __init__(self, reader):
+        self.messages = []
+        for event in (vtkCommand.ErrorEvent, vtkCommand.WarningEvent):
+            reader.AddObserver(event, self.record)
+
+    def record(self, _caller, event):
+        self.messages.append(event)
+
+
+def read_vtp(path):
+    reader = vtkXMLPolyDataReader()
+    errors = ReadErrors(reader)
+    reader.SetFileName(path)
+    reader.Update()
+    return reader.GetOutput(), errors.messages
+
+
+def bit_patterns(vtk_array):
+    """The values of a Float32 array as 32-bit patterns, row by row."""
+    values = vtk_to_numpy(vtk_array)
+    return values.view("<u4" if sys.byteorder == "little" else ">u4").reshape(-1).tolist()
+
+
+def read_collection(path):
+    root = ElementTree.parse(path).getroot()
+    assert root.tag == "VTKFile" and root.get("type") == "Collection", root.attrib
+    return [(data_set.get("timestep"), data_set.get("file"))
+            for data_set in root.find("Collection").findall("DataSet")]
+
+
+class VtkExportTest(unittest.TestCase):
+
+    def setUp(self):
+        self.workspace = Workspace(OPTIONS.dump)
+        self.addCleanup(self.workspace.close)
+
+    def export(self, file_name, folder):
+        result = self.workspace.run(file_name, "--vtk", folder)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, b"")
+        return result.stderr.decode("utf-8", "replace")
+
+    def check_block(self, data, errors, file_name, index, block, array_names):
+        """Points, arrays and field data against the CSV of the block and the
+        values the file holds."""
+        step, time_bits, rows = block
+        self.assertEqual(errors, [])
+        self.assertEqual(data.GetNumberOfPoints(), len(rows))
+        self.assertEqual(data.GetNumberOfVerts(), len(rows))
+        self.assertEqual(data.GetNumberOfCells(), len(rows))
+        field = data.GetFieldData()
+        self.assertEqual(vtk_to_numpy(field.GetArray("step")).tolist(), [step])
+        self.assertEqual(bit_patterns(field.GetArray("TIME")), [time_bits])
+
+        csv_rows = self.workspace.csv_rows(file_name, index)
+        self.assertEqual(len(csv_rows), len(rows) + 1)
+        point_data = data.GetPointData()
+        self.assertEqual([point_data.GetArrayName(i) for i in range(point_data.GetNumberOfArrays())],
+                         array_names + ["number"])
+        if not rows:
+            return
+        columns = {"Points": bit_patterns(data.GetPoints().GetData())}
+        for name in array_names:
+            columns[name] = bit_patterns(point_data.GetArray(name))
+        numbers = vtk_to_numpy(point_data.GetArray("number")).tolist()
+        self.assertEqual(numbers, list(range(1, len(rows) + 1)))
+        self.assertEqual(point_data.GetArray("number").GetDataTypeAsString(), "int")
+
+        for p, (expected, csv_row) in enumerate(zip(rows, csv_rows[1:])):
+            self.assertEqual(int(csv_row[0]), numbers[p])
+            shown = columns["Points"][3 * p:3 * p + 3]
+            shown += [columns[name][p] for name in array_names]
+            # The file's bits exactly; the CSV's values, where every NaN reads as nan.
+            self.assertEqual(shown, expected, f"particle {p + 1}")
+            for column, (value, field_text) in enumerate(zip(shown, csv_row[1:])):
+                self.assertTrue(same_float(value, csv_float_bits(field_text)),
+                                f"particle {p + 1} column {column}: {value:#x} {field_text}")
+
+        # One vertex cell per particle, holding that particle.
+        cells = data.GetVerts()
+        self.assertEqual(vtk_to_numpy(cells.GetOffsetsArray()).tolist(),
+                         list(range(len(rows) + 1)))
+        self.assertEqual(vtk_to_numpy(cells.GetConnectivityArray()).tolist(),
+                         list(range(len(rows))))
+
+    def check_series(self, file_name, folder, stem, blocks, array_names):
+        collection = os.path.join(self.workspace.path(folder), stem + ".pvd")
+        data_sets = read_collection(collection)
+        self.assertEqual([name for _, name in data_sets],
+                         [f"{stem}_{i:04d}.vtp" for i in range(len(blocks))])
+        for index, ((_, name), block) in enumerate(zip(data_sets, blocks)):
+            with self.subTest(block=index):
+                data, errors = read_vtp(os.path.join(self.workspace.path(folder), name))
+                self.check_block(data, errors, file_name, index, block, array_names)
+        return data_sets
+
+    def test_plain_and_swapped_files_read_back_bit_for_bit(self):
+        for swapped in (False, True):
+            with self.subTest(swapped=swapped):
+                name = "swapped__bin.ztp" if swapped else "plain__bin.ztp"
+                stem = "swapped" if swapped else "plain"
+                self.workspace.write(name, particle_file(LABELS, BLOCKS, swapped))
+                note = self.export(name, "out")
+                data_sets = self.check_series(name, "out", stem, BLOCKS, ARRAY_NAMES)
+                # A block of no particles has TIME 0.75 here: the times increase.
+                self.assertEqual([float(step) for step, _ in data_sets], [0.5, 0.75, 1.25])
+                self.assertIn("time steps are the blocks' TIME", note)
+
+    def test_files_are_in_the_machines_byte_order_with_64_bit_headers(self):
+        self.workspace.write("run__bin.ztp", particle_file(LABELS, BLOCKS, swapped=True))
+        self.export("run__bin.ztp", "out")
+        for name in ("run_0000.vtp", "run_0002.vtp"):
+            with open(os.path.join(self.workspace.path("out"), name), "rb") as file:
+                text = file.read()
+            head = text[:text.index(b"_", text.index(b"<AppendedData"))].decode("utf-8")
+            root_tag = head[head.index("<VTKFile"):head.index(">", head.index("<VTKFile"))]
+            self.assertIn('type="PolyData"', root_tag)
+            self.assertIn('header_type="UInt64"', root_tag)
+            order = "LittleEndian" if sys.byteorder == "little" else "BigEndian"
+            self.assertIn(f'byte_order="{order}"', root_tag)
+            self.assertIn('<AppendedData encoding="raw">', head)
+            self.assertTrue(text.endswith(b"</AppendedData>\n</VTKFile>\n"))
+
+    def test_a_block_of_no_particles_keeps_its_step_and_nan_time(self):
+        labels = [b"u"]
+        blocks = [(1, bits(2.0), [[bits(1.0), bits(2.0), bits(3.0), bits(4.0)]]),
+                  (2, NAN, [])]
+        self.workspace.write("gap__bin.ztp", particle_file(labels, blocks))
+        note = self.export("gap__bin.ztp", "out")
+        data_sets = self.check_series("gap__bin.ztp", "out", "gap", blocks, ["u"])
+        self.assertEqual([step for step, _ in data_sets], ["0", "1"])
+        self.assertIn("time steps are the block indices", note)
+        self.assertIn("block 1's TIME (nan) is not finite", note)
+
+    def test_time_steps_fall_back_to_indices_unless_time_increases(self):
+        def blocks_at(*times):
+            return [(10 * i, time, [[bits(0.0)] * 4]) for i, time in enumerate(times)]
+        cases = [
+            ("increasing", blocks_at(bits(-1.0), bits(0.0), bits(1e-3)), ["-1", "0", "0.001"]),
+            ("repeated", blocks_at(bits(1.0), bits(1.0)), ["0", "1"]),
+            ("decreasing", blocks_at(bits(2.0), bits(1.0)), ["0", "1"]),
+            ("infinite", blocks_at(bits(0.0), INFINITY), ["0", "1"]),
+        ]
+        for what, blocks, steps in cases:
+            with self.subTest(what):
+                self.workspace.write("t__bin.ztp", particle_file([b"v"], blocks))
+                note = self.export("t__bin.ztp", what)
+                data_sets = read_collection(os.path.join(self.workspace.path(what), "t.pvd"))
+                self.assertEqual([step for step, _ in data_sets], steps)
+                self.assertEqual(note.count("\n"), 1)
+                self.assertTrue(note.startswith(f"zuravavere-dump: {what}/t.pvd: time steps are"),
+                                note)
+
+    def test_the_converters_output_of_the_example_series(self):
+        names = ["run_0100.ztp", "run_0200.ztp", "run_0300.ztp"]
+        for name in names:
+            with open(os.path.join(OPTIONS.examples, name), "rb") as source:
+                self.workspace.write(name, source.read())
+        converted = subprocess.run([OPTIONS.converter, *names], cwd=self.workspace.folder,
+                                   capture_output=True, check=False)
+        self.assertEqual(converted.returncode, 0, converted.stderr)
+        self.export("run__bin.ztp", "run_vtk")
+        data_sets = read_collection(self.workspace.path("run_vtk/run.pvd"))
+        self.assertEqual(len(data_sets), 3)
+        for index, (step, name) in enumerate(data_sets):
+            data, errors = read_vtp(self.workspace.path("run_vtk/" + name))
+            self.assertEqual(errors, [])
+            csv_rows = self.workspace.csv_rows("run__bin.ztp", index)
+            self.assertEqual(csv_rows[0], ["particle", "x", "y", "z", "time(ZTP)", "velocity",
+                                           "temperature"])
+            points = bit_patterns(data.GetPoints().GetData())
+            temperature = bit_patterns(data.GetPointData().GetArray("temperature"))
+            for p, csv_row in enumerate(csv_rows[1:]):
+                self.assertEqual(points[3 * p:3 * p + 3], [csv_float_bits(f) for f in csv_row[1:4]])
+                self.assertEqual(temperature[p], csv_float_bits(csv_row[6]))
+            field = data.GetFieldData()
+            self.assertEqual(vtk_to_numpy(field.GetArray("step")).tolist(), [100 * (index + 1)])
+            self.assertEqual(csv_float_bits(step), bit_patterns(field.GetArray("TIME"))[0])
+
+    def test_folders_are_created_and_files_replaced(self):
+        blocks = [(1, bits(1.0), [[bits(1.0)] * 4])]
+        self.workspace.write("a__bin.ztp", particle_file([b"v"], blocks))
+        os.makedirs(self.workspace.path("old"))
+        self.workspace.write("old/a_0000.vtp", b"x" * 100000)
+        self.workspace.write("old/a.pvd", b"<not xml")
+        for folder in ("new/deeper", "old"):
+            with self.subTest(folder):
+                self.export("a__bin.ztp", folder)
+                self.check_series("a__bin.ztp", folder, "a", blocks, ["v"])
+
+    def test_failures_name_the_file_and_the_reason(self):
+        self.workspace.write("a__bin.ztp", particle_file([b"v"], [(1, bits(1.0), [])]))
+        self.workspace.write("plain_file", b"")
+        os.makedirs(self.workspace.path("taken/a_0000.vtp"))
+        cases = [
+            ("plain_file", "zuravavere-dump: plain_file: cannot create the folder: "),
+            ("taken", "zuravavere-dump: taken/a_0000.vtp: cannot create: Is a directory\n"),
+        ]
+        for folder, message in cases:
+            with self.subTest(folder):
+                result = self.workspace.run("a__bin.ztp", "--vtk", folder)
+                self.assertEqual(result.returncode, 1)
+                self.assertTrue(result.stderr.decode().startswith(message), result.stderr)
+                self.assertEqual(result.stdout, b"")
+        # A pipe cannot be read twice.
+        piped = subprocess.run([OPTIONS.dump, "/dev/stdin", "--vtk", "piped"],
+                               input=particle_file([b"v"], BLOCKS_OF_ONE),
+                               cwd=self.workspace.folder, capture_output=True, check=False)
+        self.assertEqual(piped.returncode, 1)
+        self.assertEqual(piped.stderr, b"zuravavere-dump: /dev/stdin: --vtk reads the file twice "
+                         b"and cannot go back in it: Illegal seek\n")
+        self.assertFalse(os.path.exists(self.workspace.path("piped")))
+        # A damaged file is refused before anything is written.
+        self.workspace.write("cut__bin.ztp", particle_file([b"v"], BLOCKS_OF_ONE)[:-3])
+        result = self.workspace.run("cut__bin.ztp", "--vtk", "cut")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"cut__bin.ztp: block 1 announces 1 particles", result.stderr)
+        self.assertFalse(os.path.exists(self.workspace.path("cut")))
+
+
+BLOCKS_OF_ONE = [(1, bits(1.0), [[bits(1.0)] * 4]), (2, bits(2.0), [[bits(2.0)] * 4])]
+
+
+def main():
+    global OPTIONS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--dump", required=True)
+    parser.add_argument("--converter", required=True)
+    parser.add_argument("--examples", required=True)
+    OPTIONS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0], *rest])
+
+
+if __name__ == "__main__":
+    main()
