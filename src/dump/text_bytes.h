@@ -19,4 +19,23 @@ constexpr bool is_control_byte(unsigned char byte) noexcept {
     return byte < 0x20 || byte == 0x7F;
 }
 
+// Walks BYTES character by character: ON_CHARACTER gets each well-formed
+// UTF-8 character that is not a control byte, ON_ESCAPED_BYTE every other
+// byte on its own, so a writer keeps every character and escapes the rest.
+template <typename OnCharacter, typename OnEscapedByte>
+void for_each_character(std::string_view bytes, OnCharacter on_character,
+                        OnEscapedByte on_escaped_byte) {
+    while (!bytes.empty()) {
+        const auto byte = static_cast<unsigned char>(bytes.front());
+        const std::size_t length = utf8_character_length(bytes);
+        if (length == 0 || is_control_byte(byte)) {
+            on_escaped_byte(byte);
+            bytes.remove_prefix(1);
+            continue;
+        }
+        on_character(bytes.substr(0, length));
+        bytes.remove_prefix(length);
+    }
+}
+
 }  // namespace zuravavere::dump

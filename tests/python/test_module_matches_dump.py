@@ -1,10 +1,11 @@
 """The module reads what the converter wrote, in both byte orders, exactly as
 zuravavere-dump shows it: every record bit for bit against the dump's CSV,
-step, TIME and count against its table; and the arrays are maps of the file,
-not copies."""
+step, TIME (bit for bit) and count against its --json summary; and the
+arrays are maps of the file, not copies."""
 
 import csv
 import io
+import json
 import mmap
 import os
 import subprocess
@@ -28,20 +29,17 @@ def dump_csv(path, block):
     return heading, rows
 
 
-def dump_table_rows(path):
-    """(step, TIME text, particle count) of each row of zuravavere-dump's table."""
-    status, output, errors = support.dump(path)
+def dump_summary_rows(path):
+    """(step, TIME bits, particle count) of each block of zuravavere-dump --json.
+
+    TIME is a float32 written at full precision, or "nan", "inf", "-inf"."""
+    status, output, errors = support.dump(path, "--json")
     if status != 0:
-        raise AssertionError(f"zuravavere-dump {path}: {errors!r}")
-    lines = output.decode("utf-8", "backslashreplace").splitlines()
-    start = next(i for i, line in enumerate(lines) if line.split()[:2] == ["block", "step"])
-    rows = []
-    for line in lines[start + 1 :]:
-        if not line.strip():
-            break
-        _, step, time, count, *_ = line.split()
-        rows.append((int(step), time, int(count)))
-    return rows
+        raise AssertionError(f"zuravavere-dump {path} --json: {errors!r}")
+    return [
+        (block["step"], int(as_bits([float(block["time"])])[0]), block["particles"])
+        for block in json.loads(output)["blocks"]
+    ]
 
 
 def as_bits(values):
@@ -100,15 +98,15 @@ class ModuleMatchesDump(unittest.TestCase):
                             as_bits(block.particles[field]), expected, err_msg=field
                         )
 
-    def test_steps_times_and_counts_are_those_of_the_dump_table(self):
+    def test_steps_times_and_counts_are_those_of_the_dump_summary(self):
         for (series, swap), path in self.files.items():
             with self.subTest(series=series, swapped=swap):
                 particles = zp.read(path)
                 shown = [
-                    (block.step, "%g" % block.time, len(block.particles))
+                    (block.step, int(as_bits([block.time])[0]), len(block.particles))
                     for block in particles.blocks
                 ]
-                self.assertEqual(shown, dump_table_rows(path))
+                self.assertEqual(shown, dump_summary_rows(path))
         examples = zp.read(self.files[("examples", False)])
         self.assertEqual([block.step for block in examples.blocks], [100, 200, 300])
         self.assertEqual([block.offset for block in examples.blocks], [336, 684, 1032])
