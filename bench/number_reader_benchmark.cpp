@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "conversion/number_reader.h"
+#include "numbers/number_reader.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "front_end/usage.h"
 #include "names/output_name.h"
 #include "names/step_text.h"
+#include "support/argument_vector.h"
 
 namespace {
 
@@ -110,17 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         start = stop + 1;
     }
 
-    // getopt permutes argv and keeps pointers into it, so it gets writable copies.
-    std::vector<std::string> storage = {"zuravavere"};
-    storage.insert(storage.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : storage) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-
+    zuravavere::testing::ArgumentVector argv("zuravavere", arguments);
     try {
-        const RunSettings settings = parse(static_cast<int>(storage.size()), argv.data());
+        const RunSettings settings = parse(argv.count(), argv.data());
         check_settings(settings, arguments);
     } catch (const zuravavere::ToolExit& exit) {
         const bool on_standard_output = exit.stream() == zuravavere::ConsoleStream::standard_output;

@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "common/tool_exit.h"
-#include "conversion/number_reader.h"
-#include "conversion/text_source.h"
 #include "front_end/usage.h"
 #include "names/output_name.h"
 #include "names/step_text.h"
+#include "numbers/number_reader.h"
+#include "reader/text_source.h"
 
 namespace zuravavere {
 

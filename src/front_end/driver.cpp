@@ -1,17 +1,16 @@
 #include "front_end/driver.h"
 
 #include <sys/stat.h>
+#include <memory>
 #include <optional>
-#include <vector>
 
 #include "common/tool_exit.h"
-#include "conversion/convert_particle_file.h"
-#include "conversion/input_file.h"
-#include "conversion/parallel_conversion.h"
-#include "conversion/progress_line.h"
-#include "conversion/report.h"
-#include "conversion/text_source.h"
+#include "conversion/input_series.h"
 #include "names/step_number.h"
+#include "output/step_block.h"
+#include "reader/conversion_input.h"
+#include "report/progress_line.h"
+#include "report/report.h"
 
 namespace zuravavere {
 
@@ -60,21 +59,11 @@ int run_conversion(const RunSettings& settings, const ConsoleSetup& console_setu
     // Every block in it was written to the file when it was committed, so a
     // failure leaves the blocks before it whatever happens to this object.
     std::optional<ParticleFile> output;
-    std::optional<ParallelConversion> parallel;
-    if (options.threads > 1) {
-        parallel.emplace(settings.input_names, options);
-    }
-    // One read buffer for the whole series.
-    std::vector<char> read_buffer;
+    const std::unique_ptr<InputSeries> series = make_input_series(settings.input_names, options);
     for (int i = 0; i < settings.input_count(); ++i) {
         const std::string& name = settings.input_names[i];
         report_input(console, name, settings.output_name);
-        std::optional<InputFile> input;
-        if (parallel) {
-            parallel->open_next();
-        } else {
-            input.emplace(name);
-        }
+        series->open_next();
         if (i == 0) {
             output.emplace(settings.output_name, byte_order);
         }
@@ -89,16 +78,9 @@ int run_conversion(const RunSettings& settings, const ConsoleSetup& console_setu
         if (progress) {
             description.progress = &*progress;
         }
-        if (parallel) {
-            parallel->convert_next(*output, description);
-            continue;
-        }
-        TextSource source(input->fd(), std::move(read_buffer));
-        source.set_progress(description.progress);
-        convert_particle_file(source, *output, description, options);
-        read_buffer = source.release_buffer();
+        series->convert_next(*output, description);
     }
-    return output->binary.close() ? 0 : -1;
+    return output->close() ? 0 : -1;
 }
 
 }  // namespace zuravavere

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "particle_file_builder.h"
+#include "support/particle_file_builder.h"
 
 namespace zuravavere::dump {
 namespace {
@@ -32,7 +32,7 @@ std::string records_of(const std::vector<std::vector<float>>& rows, WordOrder or
             records.real(value);
         }
     }
-    return records.bytes();
+    return records.text();
 }
 
 void expect_range(const BlockStatistics& statistics, std::int64_t column, float minimum,

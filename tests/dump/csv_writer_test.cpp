@@ -9,36 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "particle_file_builder.h"
+#include "support/memory_stream.h"
+#include "support/particle_file_builder.h"
 
 namespace zuravavere::dump {
 namespace {
 
 using format::ByteOrder;
+using testing::MemoryStream;
 using testing::ParticleFileBuilder;
 using testing::WordOrder;
-
-// Collects what a CsvWriter writes.
-class CapturedOutput {
-  public:
-    CapturedOutput() : file_(open_memstream(&data_, &size_)) {}
-    ~CapturedOutput() {
-        std::fclose(file_);
-        std::free(data_);
-    }
-    CapturedOutput(const CapturedOutput&) = delete;
-    CapturedOutput& operator=(const CapturedOutput&) = delete;
-    std::FILE* file() const noexcept { return file_; }
-    std::string text() {
-        std::fflush(file_);
-        return std::string(data_, size_);
-    }
-
-  private:
-    char* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::FILE* file_;
-};
 
 TEST(CsvField, QuotedOnlyWhenItHoldsASeparatorQuoteOrLineEnd) {
     const std::pair<std::string, std::string> cases[] = {
@@ -62,11 +42,11 @@ TEST(CsvWriter, HeadingAndRowsEndInCrLfWithShortestRoundTripNumbers) {
     ParticleFileBuilder records(WordOrder::big_endian);
     records.int32(1).real(0.1f).real(-0.0f).real(16777216.0f).real(1.0f / 3.0f);
     records.int32(-7).real(1e-45f).real(3.4028235e38f).real(-1.17549435e-38f).real(100.0f);
-    CapturedOutput output;
+    MemoryStream output;
     CsvWriter writer(output.file(), 1, ByteOrder::swapped);
 
     writer.write_heading({"a,b"});
-    writer.write_records({records.bytes().data(), 2});
+    writer.write_records({records.text().data(), 2});
     writer.flush();
 
     EXPECT_EQ(output.text(),
@@ -95,13 +75,13 @@ TEST(CsvWriter, EveryRealReadsBackToItsBits) {
             records.word(word);
         }
     }
-    CapturedOutput output;
+    MemoryStream output;
     {
         CsvWriter writer(output.file(), kLabels, ByteOrder::plain);
         writer.write_heading({"u", "v", "w"});
-        writer.write_records({records.bytes().data(), kRecords / 2});
+        writer.write_records({records.text().data(), kRecords / 2});
         const std::size_t half = static_cast<std::size_t>(kRecords / 2) * 4 * (4 + kLabels);
-        writer.write_records({records.bytes().data() + half, kRecords / 2});
+        writer.write_records({records.text().data() + half, kRecords / 2});
         writer.flush();
     }
     const std::string text = output.text();

@@ -6,20 +6,16 @@
 #include <vector>
 
 #include "common/tool_exit.h"
+#include "support/argument_vector.h"
 
 namespace zuravavere::dump {
 namespace {
 
 using Arguments = std::vector<std::string>;
 
-DumpSettings parse(Arguments arguments) {
-    arguments.insert(arguments.begin(), "zuravavere-dump");
-    std::vector<const char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(argument.c_str());
-    }
-    argv.push_back(nullptr);
-    return parse_dump_command_line(static_cast<int>(arguments.size()), argv.data());
+DumpSettings parse(const Arguments& arguments) {
+    zuravavere::testing::ArgumentVector argv("zuravavere-dump", arguments);
+    return parse_dump_command_line(argv.count(), argv.data());
 }
 
 TEST(DumpCommandLine, FileAndOptionalBlocksInAnyOrder) {

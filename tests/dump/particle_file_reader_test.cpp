@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dump/particle_file_error.h"
-#include "particle_file_builder.h"
+#include "support/particle_file_builder.h"
 #include "support/test_files.h"
 
 namespace zuravavere::dump {
@@ -107,7 +107,7 @@ TEST(ParticleFileReader, ReadsHeaderBlocksAndRecordsInEitherOrder) {
         file.header({long_name, std::string("u\0hidden", 8)});
         file.block(-12, 2.5f, rows).block(40, 0.0f, {});
 
-        OpenSource source(file.bytes(), Source::regular_file);
+        OpenSource source(file.text(), Source::regular_file);
         ParticleFileReader reader(source.fd());
         const ParticleFileHeader& header = reader.header();
         EXPECT_EQ(header.byte_order, byte_order);
@@ -145,7 +145,7 @@ TEST(ParticleFileReader, ReadsHeaderBlocksAndRecordsInEitherOrder) {
 TEST(ParticleFileReader, HeaderOfNoVariablesAndNoBlocks) {
     ParticleFileBuilder file;
     file.header({});
-    OpenSource source(file.bytes(), Source::pipe);
+    OpenSource source(file.text(), Source::pipe);
     ParticleFileReader reader(source.fd());
     EXPECT_TRUE(reader.header().labels.empty());
     EXPECT_EQ(reader.record_size(), 16);
@@ -158,10 +158,10 @@ TEST(ParticleFileReader, HeaderOfNoVariablesAndNoBlocks) {
 TEST(ParticleFileReader, NamesTheFaultAndTheOffsetOfItsField) {
     ParticleFileBuilder two_names;
     two_names.header({"time", "u"});  // 256 bytes
-    const std::string header = two_names.bytes();
+    const std::string header = two_names.text();
     ParticleFileBuilder one_block = two_names;
     one_block.block(1, 0.5f, {{1, 2, 3, 4, 5}});  // ends at 256 + 12 + 24 = 292
-    const std::string whole = one_block.bytes();
+    const std::string whole = one_block.text();
 
     struct Case {
         const char* what;
@@ -191,7 +191,7 @@ TEST(ParticleFileReader, NamesTheFaultAndTheOffsetOfItsField) {
              .int32(1)
              .int32(1)
              .int32(-3)
-             .bytes(),
+             .text(),
          "negative variable count (-3)", 92},
         {"in a step number", whole + "\x07\x00", "truncated: block 1's step number is cut short",
          292},
@@ -199,7 +199,7 @@ TEST(ParticleFileReader, NamesTheFaultAndTheOffsetOfItsField) {
         {"in a particle count", header + std::string(11, '\0'),
          "truncated: block 0's particle count is cut short", 264},
         {"negative particle count",
-         ParticleFileBuilder(two_names).int32(1).real(0).int32(-2).bytes(),
+         ParticleFileBuilder(two_names).int32(1).real(0).int32(-2).text(),
          "block 0 has a negative particle count (-2)", 264},
         {"in a record", whole.substr(0, whole.size() - 1),
          "block 0 announces 1 particles, more than the file holds", 264},
@@ -214,7 +214,7 @@ TEST(ParticleFileReader, NamesTheFaultAndTheOffsetOfItsField) {
              .real(0)
              .real(0)
              .real(0)
-             .bytes(),
+             .text(),
          "block 1 announces 3 particles, more than the file holds", 300},
     };
     for (const Case& c : cases) {
@@ -252,7 +252,7 @@ TEST(ParticleFileReader, RecordsStraddlingRefillsAndSkippedBlocks) {
 
     {
         SCOPED_TRACE("every record read");
-        OpenSource source(file.bytes(), Source::regular_file);
+        OpenSource source(file.text(), Source::regular_file);
         ParticleFileReader reader(source.fd());
         const std::vector<ReadBlock> blocks = read_blocks(reader);
         ASSERT_EQ(blocks.size(), 4u);
@@ -273,7 +273,7 @@ TEST(ParticleFileReader, RecordsStraddlingRefillsAndSkippedBlocks) {
     // what is left, whether or not part of it is already in the buffer.
     for (const bool read_one_run_first : {false, true}) {
         SCOPED_TRACE(read_one_run_first ? "one run read, the rest skipped" : "all skipped");
-        OpenSource source(file.bytes(), Source::regular_file);
+        OpenSource source(file.text(), Source::regular_file);
         ParticleFileReader reader(source.fd());
         std::vector<std::int32_t> steps;
         BlockStart block;
@@ -294,7 +294,7 @@ TEST(ParticleFileReader, SkipsBlocksOfAPipeByReading) {
     file.header({"u"});
     file.block(1, 0.0f, std::vector<std::vector<float>>(1000, {1, 2, 3, 4}));
     file.block(2, 0.0f, {{5, 6, 7, 8}});
-    OpenSource source(file.bytes(), Source::pipe);
+    OpenSource source(file.text(), Source::pipe);
     ParticleFileReader reader(source.fd());
     BlockStart block;
     ASSERT_TRUE(reader.next_block(block));
@@ -317,7 +317,7 @@ TEST(ParticleFileReader, RecordWiderThanTheBuffer) {
     second.back() = -2.0f;
     file.block(7, 0.0f, {first, second});
 
-    OpenSource source(file.bytes(), Source::regular_file);
+    OpenSource source(file.text(), Source::regular_file);
     ParticleFileReader reader(source.fd());
     ASSERT_GT(static_cast<std::size_t>(reader.record_size()), ParticleFileReader::kBufferSize);
     BlockStart block;

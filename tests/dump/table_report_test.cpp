@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "particle_file_builder.h"
+#include "support/particle_file_builder.h"
 
 namespace zuravavere::dump {
 namespace {
@@ -53,7 +53,7 @@ TEST(TableReport, RowsAlignUnderTheHeading) {
     records.int32(1).real(-1.5f).real(0.0f).real(1e-7f).real(300.0f).real(-123456789.0f);
     records.int32(2).real(2.25f).real(1.0f).real(-3e38f).real(301.5f).real(42.0f);
     BlockStatistics statistics(2);
-    statistics.add({records.bytes().data(), 2}, ByteOrder::plain);
+    statistics.add({records.text().data(), 2}, ByteOrder::plain);
     BlockStatistics nothing(2);
 
     const std::string table =
@@ -85,7 +85,7 @@ TEST(TableReport, WidthIsThatOfEveryLine) {
             record.real(-1.5e-10f);
         }
         BlockStatistics statistics(static_cast<std::int64_t>(labels.size()));
-        statistics.add({record.bytes().data(), 1}, ByteOrder::plain);
+        statistics.add({record.text().data(), 1}, ByteOrder::plain);
         const std::string row = layout.row({0, 0, -2147483647 - 1, -1.5e-10f, 1}, statistics);
         EXPECT_EQ(layout.heading().size(), static_cast<std::size_t>(layout.width()) + 1);
         EXPECT_EQ(row.size(), static_cast<std::size_t>(layout.width()) + 1);

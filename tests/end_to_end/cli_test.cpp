@@ -74,7 +74,7 @@ TEST(CommandLineConversionTest, Options) {
     };
     // -s reverses every word, -f multiplies x, y and z and nothing else.
     const auto changed_output = [](bool swapped, float scale) {
-        ParticleFileBytes file;
+        ParticleFileBuilder file;
         if (swapped) {
             file.swapped();
         }

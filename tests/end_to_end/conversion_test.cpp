@@ -33,9 +33,9 @@ const std::string kTwoPathsText =
 // The output of the two paths as step 12, spelled out field by field rather
 // than through header() and block().
 Bytes two_paths_spelled_out() {
-    ParticleFileBytes file;
-    file.word(0x00010203).fixed80("VIDUVOZADIV").int32(1).int32(1).int32(2);
-    file.fixed80("time(ZTP)").fixed80("u");
+    ParticleFileBuilder file;
+    file.word(0x00010203).text80("VIDUVOZADIV").int32(1).int32(1).int32(2);
+    file.text80("time(ZTP)").text80("u");
     file.int32(12).real(1.0f).int32(3);
     file.int32(1).real(0.0f).real(0.0f).real(0.0f).real(0.5f).real(10.0f);
     file.int32(2).real(1.0f).real(2.0f).real(3.0f).real(1.5f).real(20.0f);
@@ -43,7 +43,7 @@ Bytes two_paths_spelled_out() {
     return file.bytes();
 }
 
-TEST(ParticleFileBytesTest, HeaderAndBlockMatchTheFieldsSpelledOut) {
+TEST(ParticleFileBuilderTest, HeaderAndBlockMatchTheFieldsSpelledOut) {
     const Bytes expected = two_paths_spelled_out();
     ASSERT_EQ(expected.size(), 340u);
     EXPECT_TRUE(same_bytes(expected, two_paths_output(12)));
@@ -109,7 +109,7 @@ GoldenRun series_run(const std::string& what, const std::vector<SeriesInput>& se
                      .console = {"---\n", "", 0},
                      .output = output,
                      .output_bytes = {}};
-    ParticleFileBytes file;
+    ParticleFileBuilder file;
     file.header({"time(ZTP)"});
     for (const SeriesInput& one : series) {
         run.arguments.push_back(one.name);
@@ -282,7 +282,7 @@ std::vector<GoldenRun> byte_one_a_runs() {
     std::vector<GoldenRun> runs;
     for (const Case& c : cases) {
         const Bytes expected =
-            ParticleFileBytes().header({"time(ZTP)", "u"}).block(12, c.time, c.points).bytes();
+            ParticleFileBuilder().header({"time(ZTP)", "u"}).block(12, c.time, c.points).bytes();
         runs.push_back({.what = c.what,
                         .arguments = {"ex_12.ztp"},
                         .inputs = {{"ex_12.ztp", c.text}},
@@ -315,7 +315,7 @@ std::vector<GoldenRun> no_point_runs() {
                                         step_report(3, "-nan", 0) + byte_counts(size_of(text), 188),
                                     "", 0},
                         .output = "np__bin.ztp",
-                        .output_bytes = ParticleFileBytes()
+                        .output_bytes = ParticleFileBuilder()
                                             .header({"time(ZTP)"})
                                             .block_with_time_bits(3, 0xFFC00000u, {})
                                             .bytes()});
@@ -341,7 +341,7 @@ std::vector<GoldenRun> bare_last_count_runs() {
                              byte_counts(size_of(text), 272),
                          "", 0},
              .output = "a__bin.ztp",
-             .output_bytes = ParticleFileBytes()
+             .output_bytes = ParticleFileBuilder()
                                  .header({"time(ZTP)"})
                                  .block(1, 4.0f, {{1, 2, 3, 4}})
                                  .block(2, 4.0f, {{1, 2, 3, 4}})
@@ -418,7 +418,7 @@ TEST(ConversionTest, TextInput) {
                          step_report(12, "1.000000", 3) + byte_counts(size_of(tagged), 340),
                      "", 0},
          .output = "tagged__bin.ztp",
-         .output_bytes = ParticleFileBytes()
+         .output_bytes = ParticleFileBuilder()
                              .header({"particle time(ZTP)", "u"})
                              .block(12, 1.0f, two_paths_points())
                              .bytes()},
@@ -431,7 +431,7 @@ TEST(ConversionTest, TextInput) {
                      "", 0},
          .output = "names__bin.ztp",
          .output_bytes =
-             ParticleFileBytes()
+             ParticleFileBuilder()
                  .header({"time(ZTP)", "particle time(ZTP)", "\tv\t", "residence_time(ZTP)"})
                  .block(1, 3.0f, {{0, 0, 0, 100, 200, 7, 2}, {1, 1, 1, 300, 400, 8, 4}})
                  .bytes()},
@@ -443,7 +443,7 @@ TEST(ConversionTest, TextInput) {
                          byte_counts(size_of(numbers), 256 + 12 + 4 * 24),
                      "", 0},
          .output = "num__bin.ztp",
-         .output_bytes = ParticleFileBytes()
+         .output_bytes = ParticleFileBuilder()
                              .header({"time(ZTP)", "u"})
                              .block(1, 2.5625f,
                                     {{1.0f, 1.0f, 0.5f, 5.0f, -25.0f},
@@ -459,7 +459,7 @@ TEST(ConversionTest, TextInput) {
                          byte_counts(size_of(reals), 256 + 12 + 5 * 24),
                      "", 0},
          .output = "range__bin.ztp",
-         .output_bytes = ParticleFileBytes()
+         .output_bytes = ParticleFileBuilder()
                              .header({"time(ZTP)", "u"})
                              .block(1, 4.0f,
                                     {{infinity, -infinity, 0.0f, 2.0f, -0.0f},
@@ -478,7 +478,7 @@ TEST(ConversionTest, TextInput) {
                      "", 0},
          .output = "sum__bin.ztp",
          .output_bytes =
-             ParticleFileBytes()
+             ParticleFileBuilder()
                  .header({"time(ZTP)"})
                  .block(1, 4194304.0f,
                         {{0, 0, 0, 16777216.0f}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}})
@@ -494,7 +494,7 @@ TEST(ConversionTest, TextInput) {
                      "", 0},
          .output = "m__bin.ztp",
          .output_bytes =
-             ParticleFileBytes().header({"time(ZTP)"}).block(1, 4.0f, {{1, 2, 3, 4}}).bytes()},
+             ParticleFileBuilder().header({"time(ZTP)"}).block(1, 4.0f, {{1, 2, 3, 4}}).bytes()},
     };
     for (std::vector<GoldenRun> more :
          {byte_one_a_runs(), no_point_runs(), last_count_runs(), bare_last_count_runs()}) {
@@ -531,7 +531,7 @@ GoldenRun long_header_lines() {
                         "", 0},
             .output = "long__bin.ztp",
             // A name of 80 bytes or more fills its field with no zero byte.
-            .output_bytes = ParticleFileBytes()
+            .output_bytes = ParticleFileBuilder()
                                 .header({"time(ZTP)", long_label, "u"})
                                 .block(12, 2.0f, {{0, 0, 0, 5, 1, 10}, {1, 2, 3, 5, 3, 20}})
                                 .bytes()};
@@ -563,7 +563,7 @@ GoldenRun long_point_lines() {
         text += std::string(5000, '\t') + "\n";
     }
     // Time is the last value: 302.25 and 1302.25.
-    const Bytes expected = ParticleFileBytes().header(labels).block(1, 802.25f, points).bytes();
+    const Bytes expected = ParticleFileBuilder().header(labels).block(1, 802.25f, points).bytes();
     return {.what = "point lines of any length",
             .arguments = {"wide_1.ztp"},
             .inputs = {{"wide_1.ztp", text}},
@@ -588,7 +588,7 @@ GoldenRun long_numbers() {
                         step_report(1, "2.000000", 1) + byte_counts(size_of(text), 176 + 12 + 20),
                     "", 0},
         .output = "digits__bin.ztp",
-        .output_bytes = ParticleFileBytes()
+        .output_bytes = ParticleFileBuilder()
                             .header({"time(ZTP)"})
                             .block(1, 2.0f, {{1.0f, 0.5f, 7.0f, 2.0f}})
                             .bytes()};
@@ -625,7 +625,7 @@ GoldenRun many_points() {
         ++path;
     }
     const Bytes expected =
-        ParticleFileBytes().header({"time(ZTP)", "u"}).block(7, 0.375f, points).bytes();
+        ParticleFileBuilder().header({"time(ZTP)", "u"}).block(7, 0.375f, points).bytes();
     return {.what = "many points across buffer boundaries",
             .arguments = {"bulk_7.ztp"},
             .inputs = {{"bulk_7.ztp", text}},
@@ -647,7 +647,7 @@ GoldenRun block_across_a_mebibyte() {
         text += std::to_string(i) + ".5 0 0 1\n";
         points.push_back({static_cast<float>(i) + 0.5f, 0.0f, 0.0f, 1.0f});
     }
-    ParticleFileBytes expected;
+    ParticleFileBuilder expected;
     expected.header({"time(ZTP)"}).block(1, 1.0f, points);
     const std::int64_t first = size_of(expected.bytes());
     EXPECT_EQ(first, (1 << 20) - 8) << "the first block no longer ends just before 1 MiB";

@@ -102,11 +102,11 @@ TEST(DumpCsvTest, ConverterSwapOutputRoundTripsToTheInputs) {
 }
 
 TEST(DumpCsvTest, NamesWithSeparatorsQuotesOrLineEndsAreQuoted) {
-    ParticleFileBytes file;
+    ParticleFileBuilder file;
     file.header({"a,b", "say \"hi\"", "two\nlines", "cr\rhere", "plain name"});
     file.block(5, 0.5f, {{0.1f, -2.0f, 1e-45f, 1.0f, 2.0f, 3.0f, 4.0f, 1e30f}});
     Sandbox sandbox;
-    sandbox.write_file("names.ztp", as_text(file.bytes()));
+    sandbox.write_file("names.ztp", file.text());
 
     const ToolResult result = sandbox.run_dump({"names.ztp", "--csv", "0"});
 
@@ -121,11 +121,11 @@ TEST(DumpCsvTest, NamesWithSeparatorsQuotesOrLineEndsAreQuoted) {
 }
 
 TEST(DumpCsvTest, BlockOfNoParticlesIsTheHeadingAlone) {
-    ParticleFileBytes file;
+    ParticleFileBuilder file;
     file.header({"u"});
     file.block(1, 0.0f, {});
     Sandbox sandbox;
-    sandbox.write_file("empty.ztp", as_text(file.bytes()));
+    sandbox.write_file("empty.ztp", file.text());
 
     expect_console(sandbox.run_dump({"empty.ztp", "--csv", "0"}), {"particle,x,y,z,u\r\n", "", 0});
 }
@@ -135,7 +135,7 @@ TEST(DumpCsvTest, BlockOfNoParticlesIsTheHeadingAlone) {
 // from a plain file and a swapped one alike.
 TEST(DumpCsvTest, RangesJoinTheBlocksLedByIndexStepAndTime) {
     const float inf = std::numeric_limits<float>::infinity();
-    ParticleFileBytes file;
+    ParticleFileBuilder file;
     file.header({"u", "v,w"});
     file.block(10, 0.5f, {{1.0f, 2.0f, 3.0f, 4.0f, -inf}, {0.1f, 0.2f, 0.3f, 1e-45f, 5.0f}});
     file.block_with_time_bits(-20, 0x7FC00000, {});
@@ -144,7 +144,7 @@ TEST(DumpCsvTest, RangesJoinTheBlocksLedByIndexStepAndTime) {
     const char* const times[] = {"0.5", "nan", "1e-45", "3.4028235e+38"};
     const char* const steps[] = {"10", "-20", "30", "2147483647"};
     Sandbox sandbox;
-    sandbox.write_file("plain.ztp", as_text(file.bytes()));
+    sandbox.write_file("plain.ztp", file.text());
     sandbox.write_file("swapped.ztp", as_text(swap_words(file.bytes())));
 
     // What --csv N prints for each block, heading first.

@@ -114,12 +114,12 @@ TEST(DumpErrorTest, CsvOfABlockThatOverrunsTheFileWritesNothing) {
 TEST(DumpErrorTest, NoSuchBlock) {
     Sandbox sandbox;
     convert_example_series(sandbox);
-    ParticleFileBytes header_only;
+    ParticleFileBuilder header_only;
     header_only.header({"u"});
-    sandbox.write_file("no_blocks.ztp", as_text(header_only.bytes()));
-    ParticleFileBytes one_block = header_only;
+    sandbox.write_file("no_blocks.ztp", header_only.text());
+    ParticleFileBuilder one_block = header_only;
     one_block.block(1, 0.0f, {{1.0f, 2.0f, 3.0f, 4.0f}});
-    sandbox.write_file("one_block.ztp", as_text(one_block.bytes()));
+    sandbox.write_file("one_block.ztp", one_block.text());
 
     struct Case {
         Arguments arguments;

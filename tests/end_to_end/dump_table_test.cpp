@@ -78,12 +78,12 @@ TEST(DumpTableTest, SwappedFileShowsTheSameTable) {
 }
 
 TEST(DumpTableTest, BlockOfNoParticlesShowsDashes) {
-    ParticleFileBytes file;
+    ParticleFileBuilder file;
     file.header({"u"});
     file.block(1, 2.0f, {{1.0f, 2.0f, 3.0f, 4.0f}});
     file.block_with_time_bits(2, 0x7FC00000, {});
     Sandbox sandbox;
-    sandbox.write_file("empty_step.ztp", as_text(file.bytes()));
+    sandbox.write_file("empty_step.ztp", file.text());
 
     const ToolResult result = sandbox.run_dump({"empty_step.ztp"});
 
@@ -116,11 +116,11 @@ TEST(DumpTableTest, LongNamesStandAboveTheirFigures) {
     const std::string sixty(60, 'a');
     const std::string sixty_one = std::string(60, 'b') + "c";
     const std::string eighty(80, 'd');
-    ParticleFileBytes file;
+    ParticleFileBuilder file;
     file.header({"u", sixty, sixty_one, eighty});
     file.block(7, 0.25f, {{1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, -7.5f}});
     Sandbox sandbox;
-    sandbox.write_file("long.ztp", as_text(file.bytes()));
+    sandbox.write_file("long.ztp", file.text());
 
     const ToolResult result = sandbox.run_dump({"long.ztp"});
 

@@ -1,84 +1,20 @@
-// What a run should leave behind: binary particle files built field by field,
-// and the console lines the tool prints.
+// What a run should leave behind: the console lines the tool prints, and the
+// binary particle files of the runs used most, built field by field.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "run_tool.h"
+#include "support/particle_file_builder.h"
 
 namespace zuravavere::end_to_end {
 
 // x, y, z, then one value per variable.
 using Point = std::vector<float>;
-
-class ParticleFileBytes {
-  public:
-    ParticleFileBytes& int32(std::int32_t value) { return word(static_cast<std::uint32_t>(value)); }
-    ParticleFileBytes& real(float value) { return word(std::bit_cast<std::uint32_t>(value)); }
-    // Little-endian, whatever the machine; big-endian once swapped() was called.
-    ParticleFileBytes& word(std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) {
-            const int shift = swapped_ ? 24 - 8 * i : 8 * i;
-            bytes_.push_back(static_cast<std::uint8_t>(value >> shift));
-        }
-        return *this;
-    }
-    // The words written from now on, as -s writes them.
-    ParticleFileBytes& swapped() {
-        swapped_ = true;
-        return *this;
-    }
-    ParticleFileBytes& fixed80(std::string_view text) {
-        const std::string_view kept = text.substr(0, 80);
-        bytes_.insert(bytes_.end(), kept.begin(), kept.end());
-        bytes_.insert(bytes_.end(), 80 - kept.size(), 0);
-        return *this;
-    }
-
-    // Magic, format name, version 1.1 and the variable names.
-    ParticleFileBytes& header(const std::vector<std::string>& labels) {
-        word(0x00010203).fixed80("VIDUVOZADIV").int32(1).int32(1);
-        int32(static_cast<std::int32_t>(labels.size()));
-        for (const std::string& label : labels) {
-            fixed80(label);
-        }
-        return *this;
-    }
-
-    // Step number, step time, point count, then the points numbered from 1.
-    ParticleFileBytes& block(std::int32_t step, float time, const std::vector<Point>& points) {
-        int32(step).real(time);
-        return particles(points);
-    }
-    // For a step time given by its bits (not-a-number).
-    ParticleFileBytes& block_with_time_bits(std::int32_t step, std::uint32_t time_bits,
-                                            const std::vector<Point>& points) {
-        int32(step).word(time_bits);
-        return particles(points);
-    }
-
-    const Bytes& bytes() const noexcept { return bytes_; }
-
-  private:
-    ParticleFileBytes& particles(const std::vector<Point>& points) {
-        int32(static_cast<std::int32_t>(points.size()));
-        std::int32_t number = 1;
-        for (const Point& point : points) {
-            int32(number++);
-            for (const float value : point) {
-                real(value);
-            }
-        }
-        return *this;
-    }
-
-    Bytes bytes_;
-    bool swapped_ = false;
-};
+using testing::ParticleFileBuilder;
 
 inline const std::string kUsage =
     "ZURAVAVERE V1.0 \n"
@@ -159,7 +95,7 @@ inline const std::vector<Point>& two_paths_points() {
 // The output of inputs that all hold the two paths: one block per step, in
 // the order given.
 inline Bytes two_paths_output(const std::vector<std::int32_t>& steps) {
-    ParticleFileBytes file;
+    ParticleFileBuilder file;
     file.header({"time(ZTP)", "u"});
     for (const std::int32_t step : steps) {
         file.block(step, 1.0f, two_paths_points());

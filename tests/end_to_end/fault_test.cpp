@@ -22,7 +22,7 @@ const std::string kSmallInput = "VIDUVOZADIV 1 0\nvariables\n2\nTime\nu\n2\n0 0 
 const auto kSmallInputSize = static_cast<std::int64_t>(kSmallInput.size());
 
 Bytes small_output(const std::vector<std::int32_t>& steps) {
-    ParticleFileBytes file;
+    ParticleFileBuilder file;
     file.header({"time(ZTP)", "u"});
     for (const std::int32_t step : steps) {
         file.block(step, 2.0f, {{0, 0, 0, 1, 2}, {1, 2, 3, 3, 4}});
@@ -239,7 +239,7 @@ TEST(LargeItemTest, HugeNamesLinesAndVariableCountsConvert) {
         const ToolResult result = sandbox.run({"big_1.ztp"});
 
         const Bytes expected =
-            ParticleFileBytes().header(c.labels).block(1, c.time, {c.point}).bytes();
+            ParticleFileBuilder().header(c.labels).block(1, c.time, {c.point}).bytes();
         expect_console(result, {"---\n" + input_line("big_1.ztp", "big__bin.ztp") +
                                     step_report(1, c.shown_time, 1) +
                                     byte_counts(static_cast<std::int64_t>(c.text.size()),

@@ -18,6 +18,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "support/argument_vector.h"
+
 namespace zuravavere::end_to_end {
 
 namespace {
@@ -248,19 +250,8 @@ ToolResult Sandbox::run_program(const std::string& program,
 ToolResult Sandbox::spawn(const std::string& program, const std::string& name,
                           const std::vector<std::string>& arguments,
                           const std::vector<std::string>& environment, Streams streams) {
-    std::vector<std::string> argument_texts = {name};
-    argument_texts.insert(argument_texts.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& text : argument_texts) {
-        argv.push_back(text.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<std::string> environment_texts = environment;
-    std::vector<char*> envp;
-    for (std::string& text : environment_texts) {
-        envp.push_back(text.data());
-    }
-    envp.push_back(nullptr);
+    testing::ArgumentVector argv(name, arguments);
+    testing::ArgumentVector envp(environment);
 
     Pipe out;
     Pipe err;

@@ -15,20 +15,15 @@
 
 #include "common/tool_exit.h"
 #include "front_end/usage.h"
+#include "support/argument_vector.h"
 
 namespace zuravavere {
 namespace {
 
-// getopt permutes argv, so every call gets a fresh, writable copy.
 RunSettings parse(std::initializer_list<const char*> arguments) {
-    std::vector<std::string> storage = {"zuravavere"};
-    storage.insert(storage.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : storage) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    return parse_command_line(static_cast<int>(storage.size()), argv.data());
+    testing::ArgumentVector argv("zuravavere",
+                                 std::vector<std::string>(arguments.begin(), arguments.end()));
+    return parse_command_line(argv.count(), argv.data());
 }
 
 ToolExit parse_failure(std::initializer_list<const char*> arguments) {

@@ -9,13 +9,15 @@
 #include <unistd.h>
 
 #include "common/tool_exit.h"
-#include "conversion/binary_output.h"
+#include "output/binary_output.h"
+#include "support/memory_stream.h"
 #include "support/test_files.h"
 
 namespace zuravavere {
 namespace {
 
 using testing::file_bytes;
+using testing::MemoryStream;
 using testing::TemporaryPath;
 
 std::string large_input(int points) {
@@ -41,10 +43,10 @@ std::string convert_all(const std::vector<std::string>& inputs, const std::strin
     }
     settings.output_name = output_path;
     settings.threads = threads;
-    std::FILE* console = std::tmpfile();
+    MemoryStream console;
     std::string failure;
     try {
-        EXPECT_EQ(run_conversion(settings, ConsoleSetup{console}), 0);
+        EXPECT_EQ(run_conversion(settings, ConsoleSetup{console.file()}), 0);
     } catch (const ToolExit& exit) {
         failure = exit.text();
         // Messages name the input as given; show it as its position instead.
@@ -55,7 +57,6 @@ std::string convert_all(const std::vector<std::string>& inputs, const std::strin
             }
         }
     }
-    std::fclose(console);
     return failure;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -22,6 +24,19 @@ TemporaryPath::TemporaryPath() {
 
 TemporaryPath::~TemporaryPath() {
     std::remove(path_.c_str());
+}
+
+TemporaryFolder::TemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zuravavere_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    path_ = pattern;
+}
+
+void TemporaryFolder::remove() noexcept {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
 }
 
 int memory_file(const std::string& content) {

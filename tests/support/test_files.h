@@ -1,7 +1,8 @@
-// Small file helpers shared by the unit tests.
+// Temporary and in-memory files for the tests and the fuzz targets.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,22 @@ class TemporaryPath {
 
   private:
     std::string path_;
+};
+
+// A fresh folder under the temporary directory, removed with what it holds
+// along with the object.
+class TemporaryFolder {
+  public:
+    TemporaryFolder();
+    ~TemporaryFolder() { remove(); }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    // Removes it now, as the destructor would.
+    void remove() noexcept;
+
+  private:
+    std::filesystem::path path_;
 };
 
 // An in-memory file holding `content`, positioned at its start.

@@ -1,0 +1,33 @@
+// A run's inputs in command-line order, each converted into one block of the
+// one output: on the calling thread alone, or by the parallel conversion,
+// whose threads read and parse ahead. Either way the console and the output
+// are byte for byte the same.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "output/step_block.h"
+#include "reader/conversion_input.h"
+
+namespace zuravavere {
+
+class InputSeries {
+  public:
+    virtual ~InputSeries() = default;
+
+    // Opens the next input; throws what opening it threw.
+    virtual void open_next() = 0;
+    // Converts the input open_next() opened: appends its block to OUTPUT and
+    // prints its report lines. On any failure the output is cut back to
+    // where this input began and the failure propagates.
+    virtual void convert_next(ParticleFile& output, const InputDescription& description) = 0;
+};
+
+// The series of INPUT_NAMES, which must outlive it: the one-thread series for
+// options.threads 1, else the parallel one, which starts reading at once.
+std::unique_ptr<InputSeries> make_input_series(const std::vector<std::string>& input_names,
+                                               const ConversionOptions& options);
+
+}  // namespace zuravavere

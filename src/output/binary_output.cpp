@@ -1,0 +1,143 @@
+#include "output/binary_output.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+
+#include "common/tool_exit.h"
+
+namespace zuravavere {
+
+namespace {
+constexpr auto kFixedFieldSize = static_cast<std::size_t>(format::kTextFieldSize);
+}
+
+BlockCheckpoint::BlockCheckpoint(BinaryOutput& output)
+    : output_(output), start_(output.position()) {}
+
+BlockCheckpoint::~BlockCheckpoint() {
+    if (!committed_) {
+        output_.cut_back(start_);
+    }
+}
+
+void BlockCheckpoint::commit() {
+    output_.flush();
+    committed_ = true;
+}
+
+BinaryOutput::BinaryOutput(const std::string& path, format::ByteOrder order)
+    : order_(order), buffer_(kBufferSize) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        fatal_error("output file open error");
+    }
+}
+
+BinaryOutput::~BinaryOutput() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+void BinaryOutput::put_fixed80(std::string_view text) {
+    if (fill_ + kFixedFieldSize > kBufferSize) {
+        flush();
+    }
+    const std::size_t copied = text.size() < kFixedFieldSize ? text.size() : kFixedFieldSize;
+    std::memcpy(buffer_.data() + fill_, text.data(), copied);
+    std::memset(buffer_.data() + fill_ + copied, 0, kFixedFieldSize - copied);
+    fill_ += kFixedFieldSize;
+}
+
+void BinaryOutput::require_positionable() {
+    if (::lseek(fd_, 0, SEEK_CUR) < 0) {
+        fatal_error("output file write error");
+    }
+}
+
+void BinaryOutput::patch_block_fields(
+    std::int64_t offset, const std::array<std::uint32_t, format::kBlockLeadingWords>& words) {
+    char bytes[format::kBlockLeadingSize];
+    const std::size_t size = sizeof bytes;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        format::store_word(bytes + 4 * i, words[i], order_);
+    }
+    if (offset >= flushed_bytes_) {
+        std::memcpy(buffer_.data() + (offset - flushed_bytes_), bytes, size);
+        return;
+    }
+    // The fields straddle or precede the buffer: write the flushed part in place.
+    const auto on_disk = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(size), flushed_bytes_ - offset));
+    write_all(bytes, on_disk, offset);
+    std::memcpy(buffer_.data(), bytes + on_disk, size - on_disk);
+}
+
+void BinaryOutput::cut_back(std::int64_t offset) noexcept {
+    if (offset >= flushed_bytes_ && !failed_) {
+        fill_ = static_cast<std::size_t>(offset - flushed_bytes_);
+        return;
+    }
+    // After a failed write the file may hold part of what followed OFFSET.
+    fill_ = 0;
+    if (::ftruncate(fd_, offset) == 0 && ::lseek(fd_, offset, SEEK_SET) >= 0) {
+        flushed_bytes_ = offset;
+    }
+}
+
+void BinaryOutput::write_all(const char* data, std::size_t size, std::int64_t offset) {
+    while (size > 0) {
+        const ssize_t written = offset < 0 ? ::write(fd_, data, size)
+                                           : ::pwrite(fd_, data, size, static_cast<off_t>(offset));
+        if (written <= 0) {
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            // What reached the file is unknown now: write nothing more.
+            failed_ = true;
+            fatal_error("output file write error");
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+        if (offset >= 0) {
+            offset += written;
+        }
+    }
+}
+
+void BinaryOutput::make_room(std::size_t bytes) {
+    flush();
+    if (bytes > capacity_) {
+        // Only a record of some 262,000 variables or more gets here.
+        if (bytes > buffer_.size()) {
+            buffer_ = PageBlock(bytes);
+        }
+        capacity_ = bytes;
+    }
+}
+
+void BinaryOutput::flush() {
+    if (failed_) {
+        // What follows a failed write is dropped: the run is ending.
+        fill_ = 0;
+        return;
+    }
+    if (fill_ == 0) {
+        return;
+    }
+    const std::size_t size = fill_;
+    fill_ = 0;
+    write_all(buffer_.data(), size, -1);
+    flushed_bytes_ += static_cast<std::int64_t>(size);
+}
+
+bool BinaryOutput::close() {
+    flush();
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 && !failed_;
+}
+
+}  // namespace zuravavere

@@ -1,0 +1,45 @@
+// Converts a run's inputs with every core while the console and the output
+// stay byte for byte those of the one-thread conversion. A reader thread
+// opens the inputs in order, reads each header with the one-thread header
+// reader (its debug lines kept for later) and splits the rest into chunks of
+// whole lines; parser threads parse the chunks; the calling thread writes
+// them in file order, input after input, and prints every console line where
+// the one-thread conversion prints it. Inputs ahead of the one being written
+// are read and parsed meanwhile, so a series of small files gains as much as
+// one large file. Where the chunks do not continue the paths, the one-thread
+// reader takes over from the last line written, on the bytes already read,
+// and reports the error or reads on.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "output/step_block.h"
+#include "reader/conversion_input.h"
+
+namespace zuravavere {
+
+class ParallelConversion {
+  public:
+    // Starts reading INPUT_NAMES, which must outlive this object, with
+    // options.threads parser threads.
+    ParallelConversion(const std::vector<std::string>& input_names,
+                       const ConversionOptions& options);
+    // Stops the threads; what they read ahead is dropped.
+    ~ParallelConversion();
+    ParallelConversion(const ParallelConversion&) = delete;
+    ParallelConversion& operator=(const ParallelConversion&) = delete;
+
+    // Waits until the next input is open; throws what opening it threw.
+    void open_next();
+    // Converts the input open_next() opened, exactly as the one-thread
+    // reader would: the same block, console lines and failures.
+    void convert_next(ParticleFile& output, const InputDescription& description);
+
+  private:
+    struct Pipeline;
+    std::unique_ptr<Pipeline> pipeline_;
+};
+
+}  // namespace zuravavere

@@ -1,0 +1,204 @@
+#include "reader/point_reader.h"
+
+#include <limits>
+#include <string>
+
+#include "format/particle_format.h"
+#include "numbers/number_reader.h"
+#include "reader/input_error.h"
+#include "reader/step_time.h"
+
+namespace zuravavere {
+
+namespace {
+
+struct PointLayout {
+    std::int64_t values_per_point;  // x, y, z, then one per variable
+    std::int64_t time_index;        // of the time variable among them
+    float position_scale;           // for x, y and z
+};
+
+// Reads the number after the blanks at the cursor when the hot loop could
+// not: the buffer ended inside or before it. False when none stands there.
+[[gnu::noinline]] bool read_value_across_refill(TextSource& input, float& value) {
+    input.skip_inline_blanks();
+    input.ensure_token();
+    const NumberResult number = read_float(input.cursor(), input.limit(), value);
+    if (number.status != NumberStatus::ok) {
+        return false;
+    }
+    input.set_cursor(number.end);
+    return true;
+}
+
+// Skips blanks up to a line feed or the end of the input; true at either.
+bool at_line_end_after_blanks(TextSource& input) {
+    input.skip_inline_blanks();
+    return input.at_end() || input.peek() == '\n';
+}
+
+[[noreturn, gnu::noinline]] void point_line_error(TextSource& input, const ReadContext& context,
+                                                  std::int64_t values_per_point,
+                                                  std::int64_t values_found) {
+    const std::int64_t line = input.line_number();
+    const std::string expected = std::to_string(values_per_point) + " numbers on a point line";
+    if (values_found < values_per_point) {
+        if (at_line_end_after_blanks(input)) {
+            input_error(context.input_name, line,
+                        "expected " + expected + ", found " + std::to_string(values_found));
+        }
+        expected_but_found(context, line, "a number on a point line", found_at_cursor(input));
+    }
+    const std::string after_expected = found_at_cursor(input);
+    // Count what stands beyond the expected numbers, while it is numbers.
+    std::int64_t found = values_found;
+    float ignored = 0.0f;
+    while (!at_line_end_after_blanks(input) && read_value_across_refill(input, ignored)) {
+        ++found;
+    }
+    if (at_line_end_after_blanks(input)) {
+        input_error(context.input_name, line,
+                    "expected " + expected + ", found " + std::to_string(found));
+    }
+    expected_but_found(
+        context, line,
+        "the end of the point line after " + std::to_string(values_per_point) + " numbers",
+        after_expected);
+}
+
+// Reads one point line and writes its particle record; POINT_LINE is set to
+// its line. False when the input ends before the line.
+bool read_point(TextSource& input, BinaryOutput& output, std::int32_t particle_number,
+                const PointLayout& layout, TimeSums& time_sums, const ReadContext& context,
+                std::int64_t& point_line) {
+    const char* p = input.cursor();
+    // A point line usually starts right after the last one's line feed.
+    if (p == input.limit() || is_whitespace(static_cast<unsigned char>(*p))) [[unlikely]] {
+        input.skip_whitespace();
+        if (input.at_end()) {
+            return false;
+        }
+        p = input.cursor();
+    }
+    point_line = input.line_number();
+    output.put_int32(particle_number);
+    for (std::int64_t v = 0; v < layout.values_per_point; ++v) {
+        // Two statements: the limit must be read after the refill.
+        p = input.ensure_lookahead(p);
+        p = skip_inline_blanks(p, input.limit());
+        float value;
+        const NumberResult number = read_float(p, input.limit(), value);
+        if (number.status == NumberStatus::ok && number.end != input.limit()) [[likely]] {
+            p = number.end;
+        } else {
+            input.set_cursor(p);
+            if (!read_value_across_refill(input, value)) {
+                point_line_error(input, context, layout.values_per_point, v);
+            }
+            p = input.cursor();
+        }
+        if (v < format::kPositionWords) {
+            value *= layout.position_scale;
+        } else if (v == layout.time_index) {
+            time_sums.single += value;
+            time_sums.precise += value;
+        }
+        output.put_float32(value);
+    }
+
+    p = skip_inline_blanks(p, input.limit());
+    if (p < input.limit() && *p == '\n') [[likely]] {
+        input.advance_past_line_feed(p);
+        return true;
+    }
+    input.set_cursor(p);
+    if (!at_line_end_after_blanks(input)) {
+        point_line_error(input, context, layout.values_per_point, layout.values_per_point);
+    }
+    input.consume_line_feed();
+    return true;
+}
+
+// After a point count (and tag): only blanks up to the line end.
+void finish_count_line(TextSource& input, const ReadContext& context, bool has_tags) {
+    if (!at_line_end_after_blanks(input)) {
+        expected_but_found(context, input.line_number(),
+                           has_tags ? "the end of the line after the tag number"
+                                    : "the end of the line after the point count",
+                           found_at_cursor(input));
+    }
+    input.consume_line_feed();
+}
+
+}  // namespace
+
+void stream_step_points(TextSource& input, ParticleStep& step, BinaryOutput& output,
+                        float position_scale, const ReadContext& context) {
+    resume_step_points(input, step, output, position_scale, context, PathState{});
+}
+
+void resume_step_points(TextSource& input, ParticleStep& step, BinaryOutput& output,
+                        float position_scale, const ReadContext& context, PathState state) {
+    const PointLayout layout{format::kPositionWords + std::int64_t{step.label_count},
+                             format::kPositionWords + std::int64_t{step.time_label},
+                             position_scale};
+    const bool has_tags = step.major_version == 2;
+
+    // A path cut short by the state's end goes on first.
+    bool in_path = state.path_read < state.path_points;
+    for (;;) {
+        if (!in_path) {
+            input.skip_whitespace();
+            if (input.at_end()) {
+                break;
+            }
+            state.count_line = input.line_number();
+            state.path_points = 0;
+            state.path_read = 0;
+            if (!read_integer(input, state.path_points, IntegerRule::non_negative)) {
+                expected_but_found(context, state.count_line, "a point count",
+                                   found_at_cursor(input));
+            }
+            if (has_tags) {
+                input.skip_whitespace();
+                if (input.at_end()) {
+                    // A last count may stand bare: it announces nothing, whatever its value.
+                    break;
+                }
+                std::int32_t tag = 0;
+                if (!read_integer(input, tag)) {
+                    expected_but_found(context, input.line_number(), "a tag number",
+                                       found_at_cursor(input));
+                }
+            }
+            finish_count_line(input, context, has_tags);
+        }
+        in_path = false;
+        for (; state.path_read < state.path_points; ++state.path_read) {
+            std::int64_t point_line = 0;
+            if (!read_point(input, output, static_cast<std::int32_t>(state.points + 1), layout,
+                            state.time_sums, context, point_line)) {
+                if (state.path_read == 0) {
+                    // A last count followed only by whitespace announces nothing.
+                    break;
+                }
+                input_error(context.input_name, state.count_line,
+                            "expected " + count_text(state.path_points, "points in the path",
+                                                     state.path_read));
+            }
+            if (++state.points > std::numeric_limits<std::int32_t>::max()) {
+                input_error(context.input_name, point_line,
+                            "expected at most 2147483647 points in a file, found more");
+            }
+        }
+    }
+    finish_step(step, state);
+}
+
+void finish_step(ParticleStep& step, const PathState& state) {
+    step.point_count = static_cast<std::int32_t>(state.points);
+    step.time_sum = state.time_sums.single;
+    step.time_mean = step_time(state.time_sums.single, state.time_sums.precise, state.points);
+}
+
+}  // namespace zuravavere

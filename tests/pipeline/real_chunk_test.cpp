@@ -1,0 +1,165 @@
+// The parallel conversion at the chunk size the tool ships with (this
+// executable links a copy of the pipeline built without the test build's
+// tiny chunks): inputs that span several chunks, a line longer than a chunk
+// and faults next to a chunk boundary convert on three threads exactly as
+// on one, console included, and as the reference reader reads them.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "conversion/input_series.h"
+#include "support/conversion_check.h"
+#include "support/test_files.h"
+
+namespace zuravavere {
+namespace {
+
+using testing::ConversionOutcome;
+using testing::TemporaryPath;
+
+// The chunk size of the tool.
+constexpr std::size_t kRealChunkBytes = std::size_t{512} << 10;
+
+// Converts INPUTS as one series in debug mode on THREADS parser threads.
+ConversionOutcome convert_series(const std::vector<std::string>& inputs,
+                                 const std::string& output_path, int threads) {
+    return testing::capture_conversion(output_path, [&](std::FILE* console) {
+        ConversionOptions options;
+        options.debug_mode = true;
+        options.console = console;
+        options.threads = threads;
+        const std::unique_ptr<InputSeries> series = make_input_series(inputs, options);
+        std::optional<ParticleFile> output;
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            series->open_next();
+            if (i == 0) {
+                output.emplace(output_path);
+            }
+            series->convert_next(*output, {inputs[i], static_cast<std::int32_t>(i + 1), i == 0});
+        }
+        return output->close() ? 0 : -1;
+    });
+}
+
+void save(const std::string& path, const std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
+    std::fclose(file);
+}
+
+// Checks a one-input series on three threads against one thread and the
+// reference reader; returns the one-thread outcome.
+ConversionOutcome expect_same_as_one_thread(const std::string& text) {
+    TemporaryPath input;
+    TemporaryPath output;
+    save(input.path(), text);
+    const ConversionOutcome threaded = convert_series({input.path()}, output.path(), 3);
+    const ConversionOutcome one_thread = convert_series({input.path()}, output.path(), 1);
+    EXPECT_EQ(testing::check_conversion(text, 1, one_thread, threaded), "");
+    return one_thread;
+}
+
+constexpr const char* kHeader = "VIDUVOZADIV 1 0\nvariables\n2\nTime\nu\n";
+
+// Paths of 1000 points of x, y, z, time and u, each line about 50 bytes,
+// until the paths hold at least BYTES.
+std::string paths_of(std::size_t bytes, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<float> value(-1000.0f, 1000.0f);
+    std::string text;
+    char line[128];
+    while (text.size() < bytes) {
+        text += "1000\n";
+        for (int p = 0; p < 1000; ++p) {
+            std::snprintf(line, sizeof line, "%.7g %.7g %.7g %.7g %.7g\n",
+                          static_cast<double>(value(random)), static_cast<double>(value(random)),
+                          static_cast<double>(value(random)), static_cast<double>(value(random)),
+                          static_cast<double>(value(random)));
+            text += line;
+        }
+    }
+    return text;
+}
+
+TEST(RealChunks, InputOfSeveralChunks) {
+    const ConversionOutcome outcome =
+        expect_same_as_one_thread(kHeader + paths_of(3 * kRealChunkBytes + 1000, 1));
+    EXPECT_EQ(outcome.status, 0);
+}
+
+TEST(RealChunks, SeriesOfInputsOfSeveralChunks) {
+    std::vector<TemporaryPath> inputs(3);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        save(inputs[i].path(), kHeader + paths_of((i + 1) * kRealChunkBytes, 10 + i));
+        names.push_back(inputs[i].path());
+    }
+    TemporaryPath output;
+    const ConversionOutcome threaded = convert_series(names, output.path(), 3);
+    const ConversionOutcome one_thread = convert_series(names, output.path(), 1);
+    EXPECT_EQ(one_thread.status, 0);
+    EXPECT_EQ(threaded.status, one_thread.status);
+    EXPECT_EQ(threaded.console, one_thread.console);
+    EXPECT_TRUE(threaded.output == one_thread.output);
+}
+
+// Point lines longer than a chunk: one variable per 9 bytes of the line, and
+// a number of more digits than a chunk holds bytes.
+TEST(RealChunks, LinesLongerThanAChunk) {
+    constexpr int kVariables = kRealChunkBytes / 9 + 100;
+    std::string wide = "VIDUVOZADIV 1 0\nvariables\n" + std::to_string(kVariables) + "\nTime\n";
+    for (int v = 1; v < kVariables; ++v) {
+        wide += "v" + std::to_string(v) + "\n";
+    }
+    wide += "3\n";
+    for (int p = 0; p < 3; ++p) {
+        wide += "1 2 3";
+        for (int v = 0; v < kVariables; ++v) {
+            wide += " " + std::to_string(p) + ".1234567";
+        }
+        wide += "\n";
+    }
+    const std::string long_number = std::string(kHeader) + "2\n1 2 3 0.5 7\n4 5 6 4." +
+                                    std::string(kRealChunkBytes + 10, '0') + "1 8\n";
+    EXPECT_EQ(expect_same_as_one_thread(wide).status, 0);
+    EXPECT_EQ(expect_same_as_one_thread(long_number).status, 0);
+}
+
+// A malformed point line, and a count where a point is due, on each of the
+// lines around the end of the first chunk: the message, the console lines
+// before it and the output (nothing) are those of the one-thread reader.
+TEST(RealChunks, FaultsNextToAChunkBoundary) {
+    const std::string paths = paths_of(kRealChunkBytes + 200000, 2);
+    // The lines of the paths that end just before, at and just after the
+    // chunk's size.
+    std::vector<std::size_t> line_starts;
+    const std::size_t boundary = kRealChunkBytes;
+    std::size_t start = paths.rfind('\n', boundary - 200) + 1;
+    while (line_starts.size() < 6) {
+        line_starts.push_back(start);
+        start = paths.find('\n', start) + 1;
+    }
+    for (const std::size_t at : line_starts) {
+        const std::size_t end = paths.find('\n', at);
+        const std::string line = paths.substr(at, end - at);
+        if (line == "1000") {
+            continue;
+        }
+        for (const std::string& fault :
+             {line.substr(0, line.size() / 2) + " x", std::string("12")}) {
+            SCOPED_TRACE(std::to_string(at) + ": " + fault);
+            const std::string text = kHeader + paths.substr(0, at) + fault + paths.substr(end);
+            EXPECT_EQ(expect_same_as_one_thread(text).status, 1);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zuravavere
