@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "conversion/binary_output.h"
@@ -34,9 +35,11 @@ struct ReadChunks {
 // Consumes HEADER_LINES lines through a TextSource, then cuts the rest of FD
 // into chunks of CHUNK_SIZE, in an array that starts on FIRST_STORAGE bytes
 // of storage of the caller's, as the parallel conversion's slots do, unless 0.
+// The TextSource reads through a buffer of HEADER_BUFFER bytes, unless 0.
 ReadChunks read_chunks(int fd, int header_lines, std::size_t chunk_size,
-                       std::size_t first_storage = 0) {
-    TextSource source(fd);
+                       std::size_t first_storage = 0, std::size_t header_buffer = 0) {
+    TextSource source =
+        header_buffer == 0 ? TextSource(fd) : TextSource(fd, std::vector<char>(header_buffer));
     std::string line;
     for (int i = 0; i < header_lines; ++i) {
         source.read_line(line);
@@ -172,22 +175,45 @@ TEST(ChunkReader, StartsAfterAHeaderLongerThanTheHeaderBuffer) {
     expect_chunks_of(read, body, 4096, static_cast<std::int64_t>(header.size()));
 }
 
+// A pipe that holds the whole input hands the reader what a file does, read
+// for read, whoever runs first: the chunks are the same. Once with the header
+// reader's usual buffer, which takes the whole input and the chunks are cut
+// from its bytes, once with one smaller than the input, so that most chunks
+// are read by the chunk reader, lines longer than a chunk among them.
 TEST(ChunkReader, ManyChunksFromAFileOrAPipe) {
-    std::string text = "VIDUVOZADIV 1 0\n";
+    std::string body;
     for (int i = 0; i < 300; ++i) {
-        text += std::to_string(i) + " 0.5 " + std::string(static_cast<std::size_t>(i % 90), ' ') +
+        body += std::to_string(i) + " 0.5 " + std::string(static_cast<std::size_t>(i % 90), ' ') +
                 "1e3\n";
     }
-    const int fd = memory_file(text);
-    const ReadChunks from_file = read_chunks(fd, 1, 64);
-    ::close(fd);
-    std::thread writer;
-    const int pipe_fd = pipe_with(text, writer);
-    const ReadChunks from_pipe = read_chunks(pipe_fd, 1, 64);
-    writer.join();
-    ::close(pipe_fd);
-    EXPECT_GT(from_file.chunks.size(), 200u);
-    EXPECT_GT(from_pipe.chunks.size(), 200u);
+    const std::string text = "VIDUVOZADIV 1 0\n" + body;
+    ASSERT_GT(text.size(), TextSource::kMinBufferSize);
+    for (const std::size_t header_buffer : {std::size_t{0}, TextSource::kMinBufferSize}) {
+        SCOPED_TRACE(header_buffer);
+        const int fd = memory_file(text);
+        const ReadChunks from_file = read_chunks(fd, 1, 64, 0, header_buffer);
+        ::close(fd);
+        int pipe_ends[2];
+        ASSERT_EQ(::pipe(pipe_ends), 0);
+        ASSERT_GE(::fcntl(pipe_ends[1], F_SETPIPE_SZ, static_cast<int>(text.size())),
+                  static_cast<int>(text.size()));
+        ASSERT_EQ(::write(pipe_ends[1], text.data(), text.size()),
+                  static_cast<ssize_t>(text.size()));
+        ::close(pipe_ends[1]);
+        const ReadChunks from_pipe = read_chunks(pipe_ends[0], 1, 64, 0, header_buffer);
+        ::close(pipe_ends[0]);
+        EXPECT_EQ(from_pipe.chunks, from_file.chunks);
+        std::string joined;
+        for (const std::string& chunk : from_pipe.chunks) {
+            joined += chunk;
+        }
+        EXPECT_EQ(joined, body);
+        if (header_buffer == 0) {
+            // Cut from the buffered bytes, a chunk only grows for a line longer than it.
+            expect_chunks_of(from_file, body, 64, 16);
+            EXPECT_GT(from_file.chunks.size(), 200u);
+        }
+    }
 }
 
 std::string describe(const ParsedLines& lines, std::size_t values_per_point) {
