@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "conversion/binary_output.h"
@@ -173,6 +176,63 @@ TEST(ChunkReader, StartsAfterAHeaderLongerThanTheHeaderBuffer) {
     } while (!read.extents.back().last);
     ::close(fd);
     expect_chunks_of(read, body, 4096, static_cast<std::int64_t>(header.size()));
+}
+
+// poll() in place of the real one: fails with poll_errno once when it is set,
+// then waits as the real one does.
+int poll_errno = 0;
+int poll_failing_once(pollfd* fds, nfds_t count, int timeout) {
+    if (poll_errno != 0) {
+        errno = std::exchange(poll_errno, 0);
+        return -1;
+    }
+    return ::poll(fds, count, timeout);
+}
+
+// A reader that may be interrupted waits with poll(): a failed wait ends the
+// input as a failed read() does, which the writer reports as a read error; a
+// wait interrupted by a signal is waited again.
+TEST(ChunkReader, AFailedWaitIsAFailedReadAndASignalWaitsAgain) {
+    struct Case {
+        int poll_errno;
+        bool reads_on;  // the bytes written after the header reader's read are read
+    };
+    const Case cases[] = {{ENOMEM, false}, {EINTR, true}};
+    // More than the header reader reads ahead, which it has then all in one read.
+    std::string body;
+    for (int i = 0; i < 1250; ++i) {
+        body += "1 2\n";
+    }
+    ASSERT_GT(body.size(), static_cast<std::size_t>(TextSource::kLookahead));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.poll_errno);
+        int data[2];
+        int interrupt[2];
+        ASSERT_EQ(::pipe(data), 0);
+        ASSERT_EQ(::pipe(interrupt), 0);
+        const std::string text = "head\n" + body;
+        ASSERT_EQ(::write(data[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        TextSource source(data[0]);
+        std::string line;
+        source.read_line(line);
+        // A chunk larger than the input: the reader waits for more after the buffered bytes.
+        ChunkReader reader(std::size_t{1} << 16, poll_failing_once);
+        reader.start(data[0], source, interrupt[0]);
+        ASSERT_EQ(::write(data[1], "3 4\n", 4), 4);
+        ::close(data[1]);
+        poll_errno = c.poll_errno;
+        GrowingArray<char> bytes;
+        ChunkExtent extent;
+        EXPECT_NO_THROW(extent = reader.next(bytes));
+        const std::string expected = c.reads_on ? body + "3 4\n" : body;
+        EXPECT_EQ(extent.size, expected.size());
+        EXPECT_TRUE(std::string(bytes.data(), extent.size) == expected);
+        EXPECT_TRUE(extent.last);
+        EXPECT_EQ(extent.read_failed, !c.reads_on);
+        for (const int fd : {data[0], interrupt[0], interrupt[1]}) {
+            ::close(fd);
+        }
+    }
 }
 
 // A pipe that holds the whole input hands the reader what a file does, read
