@@ -334,6 +334,37 @@ TEST(ParseLines, PointAndCountLinesOrWhereTheParseStops) {
     }
 }
 
+// A line ending beyond what a LineItem holds ends the parse as a line the
+// parser does not understand does, so that the one-thread reader, which
+// reads a line of any length, reads it. A reach of a few bytes stands for
+// the items' 4 GiB here.
+TEST(ParseLines, StopsBeforeALineThatEndsBeyondTheItemsReach) {
+    const std::string lines_text = "1 1\n1 2 3 4\n\n5 6 7 8\n\n\n";
+    struct Case {
+        std::string text;
+        std::size_t reach;
+        std::string parsed;
+    };
+    const Case cases[] = {
+        {lines_text, lines_text.size(), "@0-4:n1 @1-12:1,2,3,4 @3-21:5,6,7,8 complete/6"},
+        // Blank lines past the reach hold no item; their line feeds are counted.
+        {lines_text, 21, "@0-4:n1 @1-12:1,2,3,4 @3-21:5,6,7,8 complete/6"},
+        {lines_text, 20, "@0-4:n1 @1-12:1,2,3,4 stopped"},
+        {lines_text, 11, "@0-4:n1 stopped"},
+        {lines_text, 3, "stopped"},
+        // More line feeds than the reach.
+        {"\n\n\n\n", 4, "complete/4"},
+        {"\n\n\n\n", 3, "stopped"},
+    };
+    ParsedLines lines;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " within " + std::to_string(c.reach));
+        parse_lines(c.text.data(), c.text.data() + c.text.size(), LineLayout{4, true}, lines,
+                    c.reach);
+        EXPECT_EQ(describe(lines, 4), c.parsed);
+    }
+}
+
 TEST(ParseLines, ValuesGrowPastTheirFirstStorage) {
     std::string text;
     for (int i = 0; i < 5000; ++i) {
