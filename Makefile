@@ -1,6 +1,6 @@
 # Thin wrapper over the CMake presets.
 .PHONY: all build test tsan fuzz demo bench bench-build bench-micro bench-clean clean format \
-        format-check
+        format-check tidy
 
 all: build
 
@@ -43,16 +43,6 @@ bench-micro: bench-build
 	./build/bench/bench/number_reader_benchmark
 
 bench-clean:
-	rm -rf build/bench/data
-
-format:
-	clang-format -i $$(git ls-files '*.cpp' '*.h')
-
-# Fails, naming the lines, where `make format` would change a tracked source.
-format-check:
-	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
-
-clean:
 	rm -rf build/bench/data
 
 format:
