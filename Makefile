@@ -54,7 +54,7 @@ format-check:
 
 # clang-tidy with .clang-tidy on every file of the test build's compile
 # database (so new and moved files are covered), and the headers of src/ and
-# tests/ they include. On demand: some ten minutes on two cores.
+# tests/ they include. On demand: about five minutes on two cores.
 TIDY_JOBS ?= 2
 tidy:
 	cmake --preset test
