@@ -1,5 +1,6 @@
 # Thin wrapper over the CMake presets.
-.PHONY: all build test tsan fuzz demo bench bench-build bench-micro bench-dump bench-clean clean format
+.PHONY: all build test tsan fuzz demo bench bench-build bench-micro bench-dump bench-clean clean \
+        format format-check tidy
 
 all: build
 
@@ -15,7 +16,7 @@ test:
 	cmake --build --preset test
 	ctest --preset test
 
-# The test suite under ThreadSanitizer: on demand, it takes several times as long.
+# The test suite under ThreadSanitizer, as .ci/run runs it after make test.
 tsan:
 	cmake --preset tsan
 	cmake --build --preset tsan
@@ -59,6 +60,18 @@ bench-clean:
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# Fails, naming the lines, where `make format` would change a tracked source.
+format-check:
+	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
+
+# clang-tidy with .clang-tidy on every file of the test build's compile
+# database (so new and moved files are covered), and the headers of src/ and
+# tests/ they include. On demand: about five minutes on two cores.
+TIDY_JOBS ?= 2
+tidy:
+	cmake --preset test
+	run-clang-tidy -quiet -j $(TIDY_JOBS) -p build/test
 
 clean:
 	rm -rf build examples/*_bin.ztp examples/run_vtk

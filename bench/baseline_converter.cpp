@@ -64,7 +64,9 @@ void write_float(float value, std::FILE* out) {
 
 void write_fixed80(const char* text, std::FILE* out) {
     char field[kLabelSize] = {};
-    std::memcpy(field, text, std::min(std::strlen(text), sizeof field));
+    // A fixed field, padded with NULs and not terminated when full.
+    std::memcpy(field, text,  // NOLINT(bugprone-not-null-terminated-result)
+                std::min(std::strlen(text), sizeof field));
     std::fwrite(field, 1, kLabelSize, out);
 }
 

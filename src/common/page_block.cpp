@@ -27,9 +27,11 @@ PageBlock::PageBlock(std::size_t bytes) {
     }
     const std::size_t after = mapped - before - size;
     if (after > 0) {
-        ::munmap(reinterpret_cast<char*>(aligned + size), after);
+        ::munmap(static_cast<char*>(start) + before + size, after);
     }
-    data_ = reinterpret_cast<char*>(aligned);
+    // From the mapping's pointer rather than from the integer: the compiler
+    // keeps knowing where the block comes from.
+    data_ = static_cast<char*>(start) + before;
     size_ = size;
 #ifdef MADV_HUGEPAGE
     // Advice only: without large pages the block works the same, page by page.

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <limits>
 
 namespace zuravavere::float_arithmetic {
 
@@ -27,6 +30,30 @@ inline constexpr std::uint64_t kMidpointMargin = 4;
 
 inline constexpr std::uint64_t kPowersOfTenInteger[] = {1,      10,      100,      1000,     10000,
                                                         100000, 1000000, 10000000, 100000000};
+
+// What exact_value relies on. A double holds every integer up to 2^53.
+static_assert(kMaxExactMantissa == std::uint64_t{1} << std::numeric_limits<double>::digits);
+// 10^k = 5^k * 2^k is an exact double as long as 5^k fits in 53 bits.
+constexpr std::uint64_t power_of_five(std::int64_t k) {
+    std::uint64_t power = 1;
+    for (std::int64_t i = 0; i < k; ++i) {
+        power *= 5;
+    }
+    return power;
+}
+static_assert(power_of_five(kMaxExactPower) <= kMaxExactMantissa &&
+              power_of_five(kMaxExactPower + 1) > kMaxExactMantissa);
+static_assert(std::size(kPowersOfTen) == static_cast<std::size_t>(kMaxExactPower) + 1 &&
+              std::size(kNegativePowersOfTen) == static_cast<std::size_t>(kMaxExactPower) + 1);
+// The double's bits below a float's last bit, and the half-way point among them.
+static_assert(kBitsBelowFloat + 1 == std::uint64_t{1} << (std::numeric_limits<double>::digits -
+                                                          std::numeric_limits<float>::digits));
+static_assert(2 * kFloatMidpoint == kBitsBelowFloat + 1);
+// Those bits are the ones below the float's last bit only for a normal float
+// that is no infinity: every value in reach is one.
+static_assert(kNegativePowersOfTen[kMaxExactPower] >= std::numeric_limits<float>::min());
+static_assert(static_cast<double>(kMaxExactMantissa) * kPowersOfTen[kMaxExactPower] <
+              std::numeric_limits<float>::max());
 
 // The number written by eight digit values, one per byte, the first digit in
 // the lowest byte.

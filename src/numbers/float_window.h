@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 #include <emmintrin.h>
 
@@ -20,6 +22,31 @@ using namespace float_arithmetic;
 
 // Bytes that read_float_in_window may load from the number's start.
 inline constexpr std::ptrdiff_t kWindowReach = 32;
+// The bytes classified at once: one SSE2 register, a bit each in a mask.
+inline constexpr unsigned kClassifiedBytes = 16;
+// Digits on either side of the point, each side read from one 64-bit word.
+inline constexpr unsigned kMaxSideDigits = 8;
+// Exponent digits, read from one 32-bit word with a zero byte before them.
+inline constexpr unsigned kMaxExponentDigits = 3;
+
+// What the reader below relies on. The words are read as little-endian.
+static_assert(std::endian::native == std::endian::little);
+static_assert(sizeof(__m128i) == kClassifiedBytes);
+// The masks have room past the classified bytes for the bits that end every
+// run there, whatever a shift of at most kClassifiedBytes leaves.
+static_assert(2 * kClassifiedBytes <= std::numeric_limits<std::uint32_t>::digits);
+static_assert(kMaxSideDigits <= sizeof(std::uint64_t));
+static_assert(kMaxExponentDigits < sizeof(std::uint32_t));
+// Both sides' digits together fit in the 64-bit mantissa, and a power of ten
+// moves the integer digits past the fraction digits.
+static_assert(2 * kMaxSideDigits <= std::numeric_limits<std::uint64_t>::digits10);
+static_assert(std::size(kPowersOfTenInteger) > kMaxSideDigits);
+// The loads stay within the reach: the classified bytes; the word of
+// fraction digits after a sign, the integer digits and the point; the word of
+// exponent digits, which start within the classified bytes.
+static_assert(kClassifiedBytes <= kWindowReach);
+static_assert(1 + kMaxSideDigits + 1 + sizeof(std::uint64_t) <= kWindowReach);
+static_assert(kClassifiedBytes - 1 + sizeof(std::uint32_t) <= kWindowReach);
 
 // Bit i is set where byte i of the sixteen at TEXT is of the class.
 struct ByteClasses {
@@ -104,7 +131,7 @@ inline const char* read_float_in_window(const char* text, float& value) noexcept
     const unsigned integer_count = integer_end - sign;
     const unsigned fraction_count = fraction_end - fraction_start;
     const unsigned digit_count = integer_count + fraction_count;
-    if (integer_count > 8 || fraction_count > 8 || digit_count == 0) {
+    if (integer_count > kMaxSideDigits || fraction_count > kMaxSideDigits || digit_count == 0) {
         return nullptr;
     }
 
@@ -116,7 +143,7 @@ inline const char* read_float_in_window(const char* text, float& value) noexcept
         const unsigned digits_end =
             digits_start + first_set_bit(classes.non_digits >> digits_start);
         const unsigned count = digits_end - digits_start;
-        if (count == 0 || count > 3) {
+        if (count == 0 || count > kMaxExponentDigits) {
             return nullptr;
         }
         const std::int64_t written = exponent_value(text + digits_start, count);
@@ -128,8 +155,8 @@ inline const char* read_float_in_window(const char* text, float& value) noexcept
     // need not wait for this one's byte classes to be walked; a number that
     // ends otherwise, or whose digits reach the sixteenth byte and may go on,
     // is left to the sequential reader.
-    const auto separator = first_set_bit(classes.separators | 0x10000u);
-    if (number_end != separator || separator >= 16) {
+    const auto separator = first_set_bit(classes.separators | (1u << kClassifiedBytes));
+    if (number_end != separator || separator >= kClassifiedBytes) {
         return nullptr;
     }
 

@@ -20,6 +20,10 @@ using namespace float_arithmetic;
 
 constexpr std::ptrdiff_t kMaxFastDigits = 19;  // always fits in 64 bits
 constexpr std::int64_t kExponentCap = 100000;
+static_assert(kMaxFastDigits <= std::numeric_limits<std::uint64_t>::digits10);
+// A capped exponent is beyond what the fast path takes, whatever the digits.
+static_assert(kExponentCap - kMaxFastDigits > kMaxExactPower);
+static_assert(kExponentCap <= (std::numeric_limits<std::int64_t>::max() - 9) / 10);
 
 inline bool is_digit(char c) noexcept {
     return static_cast<unsigned char>(c - '0') < 10;

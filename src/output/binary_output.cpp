@@ -28,8 +28,9 @@ void BlockCheckpoint::commit() {
 }
 
 BinaryOutput::BinaryOutput(const std::string& path, format::ByteOrder order)
-    : order_(order), buffer_(kBufferSize) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)),
+      order_(order),
+      buffer_(kBufferSize) {
     if (fd_ < 0) {
         fatal_error("output file open error");
     }
@@ -51,7 +52,7 @@ void BinaryOutput::put_fixed80(std::string_view text) {
     fill_ += kFixedFieldSize;
 }
 
-void BinaryOutput::require_positionable() {
+void BinaryOutput::require_positionable() const {
     if (::lseek(fd_, 0, SEEK_CUR) < 0) {
         fatal_error("output file write error");
     }

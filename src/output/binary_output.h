@@ -77,7 +77,7 @@ class BinaryOutput {
 
     // Fatal "output file write error" unless the file can be positioned, which
     // patching a block's leading fields needs.
-    void require_positionable();
+    void require_positionable() const;
     // Overwrites a block's leading fields, written earlier at OFFSET.
     void patch_block_fields(std::int64_t offset,
                             const std::array<std::uint32_t, format::kBlockLeadingWords>& words);

@@ -61,12 +61,13 @@ inline const char* parse_count_line(const char* p, const char* end, bool has_tag
 
 }  // namespace
 
-void parse_lines(const char* begin, const char* end, const LineLayout& layout, ParsedLines& lines) {
+void parse_lines(const char* begin, const char* end, const LineLayout& layout, ParsedLines& lines,
+                 std::size_t reach) {
     lines.items.clear();
     lines.values.clear();
     lines.complete = false;
     const auto values_per_point = static_cast<std::size_t>(layout.values_per_point);
-    std::uint32_t line = 0;
+    std::size_t line = 0;
     const char* p = begin;
     for (;;) {
         const char* start = skip_inline_blanks(p, end);
@@ -88,14 +89,27 @@ void parse_lines(const char* begin, const char* end, const LineLayout& layout, P
                 return;
             }
         }
-        *lines.items.extend(1) = {static_cast<std::uint32_t>(next - begin), line, count};
+        const auto item_end = static_cast<std::size_t>(next - begin);
+        if (item_end > reach) {
+            if (count == kPointLine) {
+                lines.values.truncate(lines.values.size() - values_per_point);
+            }
+            return;
+        }
+        // Both fit: the line has fewer line feeds before it than bytes.
+        *lines.items.extend(1) = {static_cast<std::uint32_t>(item_end),
+                                  static_cast<std::uint32_t>(line), count};
         if (next[-1] == '\n') {
             ++line;
         }
         p = next;
     }
+    // Only a chunk of more blank lines than an item reaches could hold more.
+    if (line > reach) {
+        return;
+    }
     lines.complete = true;
-    lines.line_count = line;
+    lines.line_count = static_cast<std::uint32_t>(line);
 }
 
 }  // namespace zuravavere

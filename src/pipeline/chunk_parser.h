@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "pipeline/growing_array.h"
 
@@ -41,7 +42,21 @@ struct ParsedLines {
     std::uint32_t line_count = 0;
 };
 
-// Parses [BEGIN, END), which starts at a line start, into LINES (cleared first).
-void parse_lines(const char* begin, const char* end, const LineLayout& layout, ParsedLines& lines);
+// How far from its chunk's start a LineItem reaches. A chunk holds a line of
+// any length, but the parse stops before a line that ends further on: the
+// one-thread reader, which takes over there, reads it. The items stay
+// twelve bytes, as a slot's memory for its parsed lines counts on.
+inline constexpr std::size_t kLineItemReach = std::numeric_limits<std::uint32_t>::max();
+static_assert(kLineItemReach <= std::numeric_limits<decltype(LineItem::end)>::max());
+// A chunk has fewer line feeds before a line than bytes.
+static_assert(kLineItemReach <= std::numeric_limits<decltype(LineItem::line)>::max());
+static_assert(kLineItemReach <= std::numeric_limits<decltype(ParsedLines::line_count)>::max());
+static_assert(sizeof(LineItem) == 12);
+
+// Parses [BEGIN, END), which starts at a line start, into LINES (cleared
+// first), up to the first line that ends more than REACH bytes from BEGIN;
+// tests pass a shorter REACH than the items hold.
+void parse_lines(const char* begin, const char* end, const LineLayout& layout, ParsedLines& lines,
+                 std::size_t reach = kLineItemReach);
 
 }  // namespace zuravavere

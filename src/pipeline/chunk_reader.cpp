@@ -35,8 +35,14 @@ std::size_t ChunkReader::read_more(GrowingArray<char>& bytes, std::size_t size) 
     for (;;) {
         if (interrupt_fd_ >= 0) {
             pollfd waiting[2] = {{fd_, POLLIN, 0}, {interrupt_fd_, POLLIN, 0}};
-            if (::poll(waiting, 2, -1) < 0 && errno != EINTR) {
-                throw Interrupted{};
+            if (poll_(waiting, 2, -1) < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                // A wait that fails is a read that fails, not a stop.
+                failed_ = true;
+                exhausted_ = true;
+                return size;
             }
             if (waiting[1].revents != 0) {
                 throw Interrupted{};

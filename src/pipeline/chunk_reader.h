@@ -4,6 +4,7 @@
 // a line longer than a chunk makes its chunk longer.
 #pragma once
 
+#include <poll.h>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,8 +25,12 @@ struct ChunkExtent {
 
 class ChunkReader {
   public:
-    // Chunks of about CHUNK_SIZE bytes; at least 1.
-    explicit ChunkReader(std::size_t chunk_size) : chunk_size_(chunk_size) {}
+    using PollFunction = int (*)(pollfd* fds, nfds_t count, int timeout);
+
+    // Chunks of about CHUNK_SIZE bytes; at least 1. POLL waits for a read;
+    // tests pass one that fails.
+    explicit ChunkReader(std::size_t chunk_size, PollFunction poll = ::poll)
+        : chunk_size_(chunk_size), poll_(poll) {}
 
     // Starts an input: the bytes SOURCE has buffered but not consumed, at its
     // cursor, which stands at a line start, then whatever FD still holds
@@ -48,6 +53,7 @@ class ChunkReader {
     ChunkExtent finish(ChunkExtent& extent, GrowingArray<char>& bytes, std::size_t size);
 
     std::size_t chunk_size_;
+    PollFunction poll_;
     int fd_ = -1;
     int interrupt_fd_ = -1;
     // Read but not handed out yet: the header reader's buffered bytes, or the

@@ -12,10 +12,8 @@ namespace {
 constexpr char kEndOfInputByte = 0x1A;
 }
 
-TextSource::TextSource(int fd) : fd_(fd), buffer_(kReadSize) {
-    cursor_ = buffer_.data();
-    limit_ = buffer_.data();
-}
+TextSource::TextSource(int fd)
+    : fd_(fd), buffer_(kReadSize), cursor_(buffer_.data()), limit_(buffer_.data()) {}
 
 TextSource::TextSource(int fd, std::vector<char>&& buffer) : fd_(fd), buffer_(std::move(buffer)) {
     if (buffer_.size() < kMinBufferSize) {
@@ -29,12 +27,11 @@ TextSource::TextSource(ByteSupplier& supplier, const SourcePosition& start)
     : fd_(-1),
       supplier_(&supplier),
       buffer_(kReadSize),
+      cursor_(buffer_.data()),
+      limit_(buffer_.data()),
       buffer_file_offset_(start.offset),
       line_number_(start.line_number),
-      ends_with_line_feed_(start.after_line_feed) {
-    cursor_ = buffer_.data();
-    limit_ = buffer_.data();
-}
+      ends_with_line_feed_(start.after_line_feed) {}
 
 SourcePosition TextSource::position() const noexcept {
     const bool after_line_feed =

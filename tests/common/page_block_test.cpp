@@ -37,14 +37,15 @@ TEST(PageBlock, MovesItsMemoryAlong) {
     char* const memory = first.data();
     memory[99] = 'z';
     PageBlock second(std::move(first));
-    EXPECT_EQ(first.data(), nullptr);
-    EXPECT_EQ(first.size(), 0u);
+    // What a moved-from block holds is part of its contract.
+    EXPECT_EQ(first.data(), nullptr);  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(first.size(), 0u);       // NOLINT(bugprone-use-after-move)
     ASSERT_EQ(second.data(), memory);
     EXPECT_EQ(second.data()[99], 'z');
     PageBlock third(10);
     third = std::move(second);
     EXPECT_EQ(third.data(), memory);
-    EXPECT_EQ(second.data(), nullptr);
+    EXPECT_EQ(second.data(), nullptr);  // NOLINT(bugprone-use-after-move)
 }
 
 }  // namespace

@@ -193,8 +193,8 @@ TEST(ParticleFileReader, NamesTheFaultAndTheOffsetOfItsField) {
              .int32(-3)
              .text(),
          "negative variable count (-3)", 92},
-        {"in a step number", whole + "\x07\x00", "truncated: block 1's step number is cut short",
-         292},
+        {"in a step number", whole + std::string("\x07\x00", 2),
+         "truncated: block 1's step number is cut short", 292},
         {"in a TIME", header + std::string(6, '\0'), "truncated: block 0's TIME is cut short", 260},
         {"in a particle count", header + std::string(11, '\0'),
          "truncated: block 0's particle count is cut short", 264},

@@ -64,7 +64,7 @@ Bytes expect_same_as_baseline(const Generated& g) {
     EXPECT_EQ(baseline.exit_status, 0) << baseline.standard_error;
     const ToolResult converted = sandbox.run({"gen.ztp"});
     const Bytes expected = sandbox.read_file("baseline.out");
-    const Bytes actual = sandbox.read_file("gen_bin.ztp");
+    Bytes actual = sandbox.read_file("gen_bin.ztp");
 
     // Both could fail alike; the size shows that every point was written.
     EXPECT_EQ(expected.size(),

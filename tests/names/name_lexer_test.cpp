@@ -224,7 +224,8 @@ TEST(NameLexerTest, BrokenShiftJisIsAFormatError) {
         "\x83\x3F",
         "\x83\x7F",
         "\x83\xFD",
-        "\x83\x41\x83\x7F"
+        // Two literals, so that the escape ends before the digit.
+        "\x83\x41\x83\x7F"  // NOLINT(bugprone-suspicious-missing-comma)
         "1",
     };
     for (const std::string& text : cases) {

@@ -8,11 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "output/binary_output.h"
@@ -36,9 +40,11 @@ struct ReadChunks {
 // Consumes HEADER_LINES lines through a TextSource, then cuts the rest of FD
 // into chunks of CHUNK_SIZE, in an array that starts on FIRST_STORAGE bytes
 // of storage of the caller's, as the parallel conversion's slots do, unless 0.
+// The TextSource reads through a buffer of HEADER_BUFFER bytes, unless 0.
 ReadChunks read_chunks(int fd, int header_lines, std::size_t chunk_size,
-                       std::size_t first_storage = 0) {
-    TextSource source(fd);
+                       std::size_t first_storage = 0, std::size_t header_buffer = 0) {
+    TextSource source =
+        header_buffer == 0 ? TextSource(fd) : TextSource(fd, std::vector<char>(header_buffer));
     std::string line;
     for (int i = 0; i < header_lines; ++i) {
         source.read_line(line);
@@ -173,22 +179,102 @@ TEST(ChunkReader, StartsAfterAHeaderLongerThanTheHeaderBuffer) {
     expect_chunks_of(read, body, 4096, static_cast<std::int64_t>(header.size()));
 }
 
+// poll() in place of the real one: fails with poll_errno once when it is set,
+// then waits as the real one does.
+int poll_errno = 0;
+int poll_failing_once(pollfd* fds, nfds_t count, int timeout) {
+    if (poll_errno != 0) {
+        errno = std::exchange(poll_errno, 0);
+        return -1;
+    }
+    return ::poll(fds, count, timeout);
+}
+
+// A reader that may be interrupted waits with poll(): a failed wait ends the
+// input as a failed read() does, which the writer reports as a read error; a
+// wait interrupted by a signal is waited again.
+TEST(ChunkReader, AFailedWaitIsAFailedReadAndASignalWaitsAgain) {
+    struct Case {
+        int poll_errno;
+        bool reads_on;  // the bytes written after the header reader's read are read
+    };
+    const Case cases[] = {{ENOMEM, false}, {EINTR, true}};
+    // More than the header reader reads ahead, which it has then all in one read.
+    std::string body;
+    for (int i = 0; i < 1250; ++i) {
+        body += "1 2\n";
+    }
+    ASSERT_GT(body.size(), static_cast<std::size_t>(TextSource::kLookahead));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.poll_errno);
+        int data[2];
+        int interrupt[2];
+        ASSERT_EQ(::pipe(data), 0);
+        ASSERT_EQ(::pipe(interrupt), 0);
+        const std::string text = "head\n" + body;
+        ASSERT_EQ(::write(data[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        TextSource source(data[0]);
+        std::string line;
+        source.read_line(line);
+        // A chunk larger than the input: the reader waits for more after the buffered bytes.
+        ChunkReader reader(std::size_t{1} << 16, poll_failing_once);
+        reader.start(data[0], source, interrupt[0]);
+        ASSERT_EQ(::write(data[1], "3 4\n", 4), 4);
+        ::close(data[1]);
+        poll_errno = c.poll_errno;
+        GrowingArray<char> bytes;
+        ChunkExtent extent;
+        EXPECT_NO_THROW(extent = reader.next(bytes));
+        const std::string expected = c.reads_on ? body + "3 4\n" : body;
+        EXPECT_EQ(extent.size, expected.size());
+        EXPECT_TRUE(std::string(bytes.data(), extent.size) == expected);
+        EXPECT_TRUE(extent.last);
+        EXPECT_EQ(extent.read_failed, !c.reads_on);
+        for (const int fd : {data[0], interrupt[0], interrupt[1]}) {
+            ::close(fd);
+        }
+    }
+}
+
+// A pipe that holds the whole input hands the reader what a file does, read
+// for read, whoever runs first: the chunks are the same. Once with the header
+// reader's usual buffer, which takes the whole input and the chunks are cut
+// from its bytes, once with one smaller than the input, so that most chunks
+// are read by the chunk reader, lines longer than a chunk among them.
 TEST(ChunkReader, ManyChunksFromAFileOrAPipe) {
-    std::string text = "VIDUVOZADIV 1 0\n";
+    std::string body;
     for (int i = 0; i < 300; ++i) {
-        text += std::to_string(i) + " 0.5 " + std::string(static_cast<std::size_t>(i % 90), ' ') +
+        body += std::to_string(i) + " 0.5 " + std::string(static_cast<std::size_t>(i % 90), ' ') +
                 "1e3\n";
     }
-    const int fd = memory_file(text);
-    const ReadChunks from_file = read_chunks(fd, 1, 64);
-    ::close(fd);
-    std::thread writer;
-    const int pipe_fd = pipe_with(text, writer);
-    const ReadChunks from_pipe = read_chunks(pipe_fd, 1, 64);
-    writer.join();
-    ::close(pipe_fd);
-    EXPECT_GT(from_file.chunks.size(), 200u);
-    EXPECT_GT(from_pipe.chunks.size(), 200u);
+    const std::string text = "VIDUVOZADIV 1 0\n" + body;
+    ASSERT_GT(text.size(), TextSource::kMinBufferSize);
+    for (const std::size_t header_buffer : {std::size_t{0}, TextSource::kMinBufferSize}) {
+        SCOPED_TRACE(header_buffer);
+        const int fd = memory_file(text);
+        const ReadChunks from_file = read_chunks(fd, 1, 64, 0, header_buffer);
+        ::close(fd);
+        int pipe_ends[2];
+        ASSERT_EQ(::pipe(pipe_ends), 0);
+        ASSERT_GE(::fcntl(pipe_ends[1], F_SETPIPE_SZ, static_cast<int>(text.size())),
+                  static_cast<int>(text.size()));
+        ASSERT_EQ(::write(pipe_ends[1], text.data(), text.size()),
+                  static_cast<ssize_t>(text.size()));
+        ::close(pipe_ends[1]);
+        const ReadChunks from_pipe = read_chunks(pipe_ends[0], 1, 64, 0, header_buffer);
+        ::close(pipe_ends[0]);
+        EXPECT_EQ(from_pipe.chunks, from_file.chunks);
+        std::string joined;
+        for (const std::string& chunk : from_pipe.chunks) {
+            joined += chunk;
+        }
+        EXPECT_EQ(joined, body);
+        if (header_buffer == 0) {
+            // Cut from the buffered bytes, a chunk only grows for a line longer than it.
+            expect_chunks_of(from_file, body, 64, 16);
+            EXPECT_GT(from_file.chunks.size(), 200u);
+        }
+    }
 }
 
 std::string describe(const ParsedLines& lines, std::size_t values_per_point) {
@@ -245,6 +331,37 @@ TEST(ParseLines, PointAndCountLinesOrWhereTheParseStops) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         parse_lines(c.text.data(), c.text.data() + c.text.size(), LineLayout{4, c.has_tags}, lines);
+        EXPECT_EQ(describe(lines, 4), c.parsed);
+    }
+}
+
+// A line ending beyond what a LineItem holds ends the parse as a line the
+// parser does not understand does, so that the one-thread reader, which
+// reads a line of any length, reads it. A reach of a few bytes stands for
+// the items' 4 GiB here.
+TEST(ParseLines, StopsBeforeALineThatEndsBeyondTheItemsReach) {
+    const std::string lines_text = "1 1\n1 2 3 4\n\n5 6 7 8\n\n\n";
+    struct Case {
+        std::string text;
+        std::size_t reach;
+        std::string parsed;
+    };
+    const Case cases[] = {
+        {lines_text, lines_text.size(), "@0-4:n1 @1-12:1,2,3,4 @3-21:5,6,7,8 complete/6"},
+        // Blank lines past the reach hold no item; their line feeds are counted.
+        {lines_text, 21, "@0-4:n1 @1-12:1,2,3,4 @3-21:5,6,7,8 complete/6"},
+        {lines_text, 20, "@0-4:n1 @1-12:1,2,3,4 stopped"},
+        {lines_text, 11, "@0-4:n1 stopped"},
+        {lines_text, 3, "stopped"},
+        // More line feeds than the reach.
+        {"\n\n\n\n", 4, "complete/4"},
+        {"\n\n\n\n", 3, "stopped"},
+    };
+    ParsedLines lines;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " within " + std::to_string(c.reach));
+        parse_lines(c.text.data(), c.text.data() + c.text.size(), LineLayout{4, true}, lines,
+                    c.reach);
         EXPECT_EQ(describe(lines, 4), c.parsed);
     }
 }

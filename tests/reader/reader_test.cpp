@@ -236,7 +236,7 @@ TEST(StreamStepPoints, DataErrorsNameTheLine) {
          "Error: in.ztp:7: expected a point count, found \"-1\"\n"},
         {"a point count beyond 32 bits", header + "2147483648\n1 2 3 4 5\n",
          "Error: in.ztp:6: expected a point count, found \"2147483648\"\n"},
-        {"a NUL byte ends a name", std::string("P 1 0\nnames\n1\nx\0time\n1\n1 2 3 4\n", 32),
+        {"a NUL byte ends a name", std::string("P 1 0\nnames\n1\nx\0time\n1\n1 2 3 4\n", 31),
          "Error: input ASCII *.ztp does not have \"TIME\" values.\n"},
         {"not a number", header + "1\n1 2 x 4 5\n",
          "Error: in.ztp:7: expected a number on a point line, found \"x 4 5\"\n"},
