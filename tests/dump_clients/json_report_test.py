@@ -70,7 +70,7 @@ class JsonReportTest(unittest.TestCase):
             self.assertIsInstance(shown, NumberText, what)
             self.assertEqual(csv_float_bits(shown), expected_bits, what)
 
-    def test_the_document_holds_every_figure_of_the_table(self):
+    def test_the_document_holds_every_figure_of_the_report(self):
         for swapped in (False, True):
             with self.subTest(swapped=swapped):
                 data = particle_file(LABELS, BLOCKS, swapped)

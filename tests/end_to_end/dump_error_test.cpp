@@ -26,13 +26,13 @@ constexpr std::size_t kBlockOneCount = 692;
 constexpr std::size_t kBlockTwoCount = 1040;
 
 // The report's text up to and including block LAST_BLOCK.
-std::string table_through_block(const std::string& table, int last_block) {
-    const std::size_t first = table.find("\nblock 0 ");
-    std::size_t end = table.find("\nblock " + std::to_string(last_block + 1) + " ", first);
+std::string report_through_block(const std::string& report, int last_block) {
+    const std::size_t first = report.find("\nblock 0 ");
+    std::size_t end = report.find("\nblock " + std::to_string(last_block + 1) + " ", first);
     if (end == std::string::npos) {
-        end = table.find("\n\n", first);
+        end = report.find("\n\n", first);
     }
-    return table.substr(0, end + 1);
+    return report.substr(0, end + 1);
 }
 
 void set_word(Bytes& bytes, std::size_t offset, std::int32_t value) {
@@ -49,9 +49,9 @@ TEST(DumpErrorTest, BadFilesNameTheFaultAndItsByte) {
     convert_example_series(sandbox);
     const Bytes series = sandbox.read_file(kExampleSeriesOutput);
     ASSERT_EQ(series.size(), kSeriesSize);
-    // The whole table, as each bad file shows it until its fault.
+    // The whole report, as each bad file shows it until its fault.
     sandbox.write_file("bad.ztp", as_text(series));
-    const std::string table = sandbox.run_dump({"bad.ztp"}).standard_output;
+    const std::string report = sandbox.run_dump({"bad.ztp"}).standard_output;
 
     Bytes overrun = series;
     set_word(overrun, kBlockOneCount, 1000);
@@ -73,14 +73,14 @@ TEST(DumpErrorTest, BadFilesNameTheFaultAndItsByte) {
         {"cut in the first name", as_text(series).substr(0, 100), "",
          "truncated: variable name 1 of 3 is cut short at byte 96"},
         {"cut in the last block's records", as_text(series).substr(0, kSeriesSize - 10),
-         table_through_block(table, 1),
+         report_through_block(report, 1),
          "block 2 announces 12 particles, more than the file holds at byte 1040"},
         {"two bytes after the last block", as_text(series) + "\x01\x02",
-         table_through_block(table, 2),
+         report_through_block(report, 2),
          "truncated: block 3's step number is cut short at byte 1380"},
-        {"a count past the end", as_text(overrun), table_through_block(table, 0),
+        {"a count past the end", as_text(overrun), report_through_block(report, 0),
          "block 1 announces 1000 particles, more than the file holds at byte 692"},
-        {"a negative count", as_text(negative), table_through_block(table, 0),
+        {"a negative count", as_text(negative), report_through_block(report, 0),
          "block 1 has a negative particle count (-1) at byte 692"},
     };
     for (const Case& c : cases) {
