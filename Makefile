@@ -35,7 +35,7 @@ demo: build
 	@echo "  build/release/bin/zuravavere-dump examples/run__bin.ztp           # its blocks"
 	@echo "  build/release/bin/zuravavere-dump examples/run__bin.ztp --csv 0   # block 0 as CSV"
 	@echo "  build/release/bin/zuravavere-dump examples/run__bin.ztp --vtk examples/run_vtk"
-	@echo "      then open examples/run_vtk/run.pvd in ParaView"
+	@echo "      then open examples/run_vtk/run_.pvd in ParaView"
 
 bench-build:
 	cmake --preset bench

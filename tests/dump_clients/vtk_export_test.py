@@ -156,7 +156,7 @@ class VtkExportTest(unittest.TestCase):
         for swapped in (False, True):
             with self.subTest(swapped=swapped):
                 name = "swapped__bin.ztp" if swapped else "plain__bin.ztp"
-                stem = "swapped" if swapped else "plain"
+                stem = "swapped_" if swapped else "plain_"
                 self.workspace.write(name, particle_file(LABELS, BLOCKS, swapped))
                 note = self.export(name, "out")
                 data_sets = self.check_series(name, "out", stem, BLOCKS, ARRAY_NAMES)
@@ -167,7 +167,7 @@ class VtkExportTest(unittest.TestCase):
     def test_files_are_in_the_machines_byte_order_with_64_bit_headers(self):
         self.workspace.write("run__bin.ztp", particle_file(LABELS, BLOCKS, swapped=True))
         self.export("run__bin.ztp", "out")
-        for name in ("run_0000.vtp", "run_0002.vtp"):
+        for name in ("run__0000.vtp", "run__0002.vtp"):
             with open(os.path.join(self.workspace.path("out"), name), "rb") as file:
                 text = file.read()
             head = text[:text.index(b"_", text.index(b"<AppendedData"))].decode("utf-8")
@@ -185,7 +185,7 @@ class VtkExportTest(unittest.TestCase):
                   (2, NAN, [])]
         self.workspace.write("gap__bin.ztp", particle_file(labels, blocks))
         note = self.export("gap__bin.ztp", "out")
-        data_sets = self.check_series("gap__bin.ztp", "out", "gap", blocks, ["u"])
+        data_sets = self.check_series("gap__bin.ztp", "out", "gap_", blocks, ["u"])
         self.assertEqual([step for step, _ in data_sets], ["0", "1"])
         self.assertIn("time steps are the block indices", note)
         self.assertIn("block 1's TIME (nan) is not finite", note)
@@ -203,10 +203,10 @@ class VtkExportTest(unittest.TestCase):
             with self.subTest(what):
                 self.workspace.write("t__bin.ztp", particle_file([b"v"], blocks))
                 note = self.export("t__bin.ztp", what)
-                data_sets = read_collection(os.path.join(self.workspace.path(what), "t.pvd"))
+                data_sets = read_collection(os.path.join(self.workspace.path(what), "t_.pvd"))
                 self.assertEqual([step for step, _ in data_sets], steps)
                 self.assertEqual(note.count("\n"), 1)
-                self.assertTrue(note.startswith(f"zuravavere-dump: {what}/t.pvd: time steps are"),
+                self.assertTrue(note.startswith(f"zuravavere-dump: {what}/t_.pvd: time steps are"),
                                 note)
 
     def test_the_converters_output_of_the_example_series(self):
@@ -218,7 +218,7 @@ class VtkExportTest(unittest.TestCase):
                                    capture_output=True, check=False)
         self.assertEqual(converted.returncode, 0, converted.stderr)
         self.export("run__bin.ztp", "run_vtk")
-        data_sets = read_collection(self.workspace.path("run_vtk/run.pvd"))
+        data_sets = read_collection(self.workspace.path("run_vtk/run_.pvd"))
         self.assertEqual(len(data_sets), 3)
         for index, (step, name) in enumerate(data_sets):
             data, errors = read_vtp(self.workspace.path("run_vtk/" + name))
@@ -239,20 +239,20 @@ class VtkExportTest(unittest.TestCase):
         blocks = [(1, bits(1.0), [[bits(1.0)] * 4])]
         self.workspace.write("a__bin.ztp", particle_file([b"v"], blocks))
         os.makedirs(self.workspace.path("old"))
-        self.workspace.write("old/a_0000.vtp", b"x" * 100000)
-        self.workspace.write("old/a.pvd", b"<not xml")
+        self.workspace.write("old/a__0000.vtp", b"x" * 100000)
+        self.workspace.write("old/a_.pvd", b"<not xml")
         for folder in ("new/deeper", "old"):
             with self.subTest(folder):
                 self.export("a__bin.ztp", folder)
-                self.check_series("a__bin.ztp", folder, "a", blocks, ["v"])
+                self.check_series("a__bin.ztp", folder, "a_", blocks, ["v"])
 
     def test_failures_name_the_file_and_the_reason(self):
         self.workspace.write("a__bin.ztp", particle_file([b"v"], [(1, bits(1.0), [])]))
         self.workspace.write("plain_file", b"")
-        os.makedirs(self.workspace.path("taken/a_0000.vtp"))
+        os.makedirs(self.workspace.path("taken/a__0000.vtp"))
         cases = [
             ("plain_file", "zuravavere-dump: plain_file: cannot create the folder: "),
-            ("taken", "zuravavere-dump: taken/a_0000.vtp: cannot create: Is a directory\n"),
+            ("taken", "zuravavere-dump: taken/a__0000.vtp: cannot create: Is a directory\n"),
         ]
         for folder, message in cases:
             with self.subTest(folder):
