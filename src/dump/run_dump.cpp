@@ -99,12 +99,13 @@ std::string no_block_message(const std::string& file_name, std::int64_t wanted,
     return file_name + ": no block " + std::to_string(wanted) + ": the file holds " + held;
 }
 
-// The particles of the blocks RANGE names. A block that is not there ends
-// the run before anything is written; in a file that can be read only once
-// (a pipe), after the blocks of the range that are.
+// The particles of the blocks RANGE names; the file is read no further than
+// its last block. A block that is not there ends the run before anything is
+// written; in a file that can be read only once (a pipe), after the blocks of
+// the range that are.
 void dump_csv(int fd, const std::string& file_name, const BlockRange& range, std::FILE* output) {
     if (range.many && range.last) {
-        if (const auto blocks = list_blocks_and_rewind(fd);
+        if (const auto blocks = list_blocks_and_rewind(fd, range.last);
             blocks && static_cast<std::int64_t>(blocks->size()) <= *range.last) {
             dump_failure(no_block_message(file_name, *range.last,
                                           static_cast<std::int64_t>(blocks->size())));

@@ -111,6 +111,43 @@ TEST(DumpErrorTest, CsvOfABlockThatOverrunsTheFileWritesNothing) {
     EXPECT_EQ(parse_csv(before.standard_output).size(), 13u);
 }
 
+// A range reads the file no further than its last block: damage after it
+// stops neither --csv N of those blocks nor the range.
+TEST(DumpErrorTest, CsvRangeIsNotStoppedByDamageAfterIt) {
+    Sandbox sandbox;
+    convert_example_series(sandbox);
+    const Bytes series = sandbox.read_file(kExampleSeriesOutput);
+    ASSERT_EQ(series.size(), kSeriesSize);
+    Bytes overrun = series;
+    set_word(overrun, kBlockTwoCount, 13);
+    Bytes negative = series;
+    set_word(negative, kBlockTwoCount, -1);
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* range;
+        std::size_t blocks;
+    };
+    const Case cases[] = {
+        {"block 2 announces more than the file holds", as_text(overrun), "0-1", 2},
+        {"block 2 has a negative particle count", as_text(negative), "1-1", 1},
+        {"cut in block 2's records", as_text(series).substr(0, kSeriesSize - 10), "0-1", 2},
+        {"two bytes after the last block", as_text(series) + "\x01\x02", "1-2", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolResult whole = sandbox.run_dump({kExampleSeriesOutput, "--csv", c.range});
+        ASSERT_EQ(whole.exit_status, 0);
+        ASSERT_EQ(parse_csv(whole.standard_output).size(), 1 + 12 * c.blocks);
+        sandbox.write_file("damaged.ztp", c.bytes);
+
+        expect_console(sandbox.run_dump({"damaged.ztp", "--csv", c.range}),
+                       {whole.standard_output, "", 0});
+        EXPECT_EQ(sandbox.run_dump({"damaged.ztp", "--csv", "all"}).exit_status, 1);
+    }
+}
+
 TEST(DumpErrorTest, NoSuchBlock) {
     Sandbox sandbox;
     convert_example_series(sandbox);
