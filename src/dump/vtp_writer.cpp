@@ -179,7 +179,7 @@ void VtpWriter::write(ParticleFileReader& reader, const BlockStart& block,
     }
 
     file.write_at(base + layout.size(), "\n  </AppendedData>\n</VTKFile>\n");
-    file.close();
+    file.commit();
 }
 
 }  // namespace zuravavere::dump

@@ -7,6 +7,8 @@ with the dump's CSV of the same block and with the values the file holds.
 
 import argparse
 import os
+import resource
+import signal
 import subprocess
 import sys
 import unittest
@@ -274,6 +276,37 @@ class VtkExportTest(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertIn(b"cut__bin.ztp: block 1 announces 1 particles", result.stderr)
         self.assertFalse(os.path.exists(self.workspace.path("cut")))
+
+    def test_a_write_that_fails_partway_leaves_no_partial_file(self):
+        """A write refused partway, here by the file size limit as a full disk
+        would: the files before it stay whole, nothing is left of the one being
+        written, and a file of its name from an earlier export stays as it was."""
+        small = (1, bits(1.0), [[bits(1.0)] * 4])
+        # 5000 particles of seven words in the file: 140 kB, past the limit.
+        big = (2, bits(2.0), [[bits(float(i))] * 4 for i in range(5000)])
+        self.workspace.write("a__bin.ztp", particle_file([b"v"], [small, big]))
+        os.makedirs(self.workspace.path("out"))
+        self.workspace.write("out/a__0001.vtp", b"an earlier export")
+        limit = 64 * 1024
+
+        def limit_file_size():
+            # Ignored, SIGXFSZ turns into the error EFBIG from write.
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+        result = subprocess.run([OPTIONS.dump, "a__bin.ztp", "--vtk", "out"],
+                                cwd=self.workspace.folder, capture_output=True, check=False,
+                                preexec_fn=limit_file_size, restore_signals=False)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr,
+                         b"zuravavere-dump: out/a__0001.vtp: cannot write: File too large\n")
+        self.assertEqual(result.stdout, b"")
+        self.assertEqual(sorted(os.listdir(self.workspace.path("out"))),
+                         ["a__0000.vtp", "a__0001.vtp"])
+        with open(self.workspace.path("out/a__0001.vtp"), "rb") as file:
+            self.assertEqual(file.read(), b"an earlier export")
+        data, errors = read_vtp(self.workspace.path("out/a__0000.vtp"))
+        self.check_block(data, errors, "a__bin.ztp", 0, small, ["v"])
 
 
 BLOCKS_OF_ONE = [(1, bits(1.0), [[bits(1.0)] * 4]), (2, bits(2.0), [[bits(2.0)] * 4])]
