@@ -2,10 +2,10 @@
 vtkXMLPolyDataReader, the .pvd with Python's XML parser, everything compared
 with the dump's CSV of the same block and with the values the file holds.
 
-  vtk_export_test.py --dump PATH --converter PATH --examples DIR [unittest options]
+  vtk_export_test.py --converter PATH --dump PATH --generator PATH --examples DIR
+                     [unittest options]
 """
 
-import argparse
 import os
 import resource
 import signal
@@ -18,11 +18,10 @@ from vtkmodules.util.numpy_support import vtk_to_numpy
 from vtkmodules.vtkCommonCore import vtkCommand
 from vtkmodules.vtkIOXML import vtkXMLPolyDataReader
 
-from particle_files import (INFINITY, NAN, NAN_WITH_PAYLOAD, NEGATIVE_INFINITY, NEGATIVE_NAN,
-                            NEGATIVE_ZERO, SMALLEST_SUBNORMAL, Workspace, bits, csv_float_bits,
-                            particle_file, same_float)
-
-OPTIONS = None
+import particle_test_support as support
+from particle_test_support import (INFINITY, NAN, NAN_WITH_PAYLOAD, NEGATIVE_INFINITY,
+                                   NEGATIVE_NAN, NEGATIVE_ZERO, SMALLEST_SUBNORMAL, Workspace, bits,
+                                   csv_float_bits, particle_file, same_float)
 
 # Names as stored, and the array names VTK must show for them.
 LABELS = [
@@ -91,7 +90,7 @@ def read_collection(path):
 class VtkExportTest(unittest.TestCase):
 
     def setUp(self):
-        self.workspace = Workspace(OPTIONS.dump)
+        self.workspace = Workspace()
         self.addCleanup(self.workspace.close)
 
     def export(self, file_name, folder):
@@ -212,13 +211,7 @@ class VtkExportTest(unittest.TestCase):
                                 note)
 
     def test_the_converters_output_of_the_example_series(self):
-        names = ["run_0100.ztp", "run_0200.ztp", "run_0300.ztp"]
-        for name in names:
-            with open(os.path.join(OPTIONS.examples, name), "rb") as source:
-                self.workspace.write(name, source.read())
-        converted = subprocess.run([OPTIONS.converter, *names], cwd=self.workspace.folder,
-                                   capture_output=True, check=False)
-        self.assertEqual(converted.returncode, 0, converted.stderr)
+        support.convert_examples(self.workspace.folder)
         self.export("run__bin.ztp", "run_vtk")
         data_sets = read_collection(self.workspace.path("run_vtk/run_.pvd"))
         self.assertEqual(len(data_sets), 3)
@@ -263,7 +256,7 @@ class VtkExportTest(unittest.TestCase):
                 self.assertTrue(result.stderr.decode().startswith(message), result.stderr)
                 self.assertEqual(result.stdout, b"")
         # A pipe cannot be read twice.
-        piped = subprocess.run([OPTIONS.dump, "/dev/stdin", "--vtk", "piped"],
+        piped = subprocess.run([support.programs.dump, "/dev/stdin", "--vtk", "piped"],
                                input=particle_file([b"v"], BLOCKS_OF_ONE),
                                cwd=self.workspace.folder, capture_output=True, check=False)
         self.assertEqual(piped.returncode, 1)
@@ -294,7 +287,7 @@ class VtkExportTest(unittest.TestCase):
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
-        result = subprocess.run([OPTIONS.dump, "a__bin.ztp", "--vtk", "out"],
+        result = subprocess.run([support.programs.dump, "a__bin.ztp", "--vtk", "out"],
                                 cwd=self.workspace.folder, capture_output=True, check=False,
                                 preexec_fn=limit_file_size, restore_signals=False)
         self.assertEqual(result.returncode, 1)
@@ -312,15 +305,5 @@ class VtkExportTest(unittest.TestCase):
 BLOCKS_OF_ONE = [(1, bits(1.0), [[bits(1.0)] * 4]), (2, bits(2.0), [[bits(2.0)] * 4])]
 
 
-def main():
-    global OPTIONS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--dump", required=True)
-    parser.add_argument("--converter", required=True)
-    parser.add_argument("--examples", required=True)
-    OPTIONS, rest = parser.parse_known_args()
-    unittest.main(argv=[sys.argv[0], *rest])
-
-
 if __name__ == "__main__":
-    main()
+    support.main()
