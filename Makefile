@@ -8,11 +8,13 @@ build:
 	cmake --preset release
 	cmake --build --preset release
 
-# The Python tests' packages (numpy, pandas, vtk) are installed with apt-get
-# when missing.
+# The Python tests' interpreter, /usr/bin/python3 unless ZURAVAVERE_TEST_PYTHON
+# is set (in the environment or on make's command line); their packages
+# (numpy, pandas, vtk) are installed for it with apt-get when missing.
+ZURAVAVERE_TEST_PYTHON ?= /usr/bin/python3
 test:
-	tests/python/install_test_packages.sh
-	cmake --preset test
+	tests/python/install_test_packages.sh "$(ZURAVAVERE_TEST_PYTHON)"
+	cmake --preset test -DZURAVAVERE_TEST_PYTHON="$(ZURAVAVERE_TEST_PYTHON)"
 	cmake --build --preset test
 	ctest --preset test
 
@@ -35,7 +37,7 @@ demo: build
 	@echo "  build/release/bin/zuravavere-dump examples/run__bin.ztp           # its blocks"
 	@echo "  build/release/bin/zuravavere-dump examples/run__bin.ztp --csv 0   # block 0 as CSV"
 	@echo "  build/release/bin/zuravavere-dump examples/run__bin.ztp --vtk examples/run_vtk"
-	@echo "      then open examples/run_vtk/run.pvd in ParaView"
+	@echo "      then open examples/run_vtk/run_.pvd in ParaView"
 
 bench-build:
 	cmake --preset bench

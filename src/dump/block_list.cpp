@@ -6,7 +6,8 @@
 
 namespace zuravavere::dump {
 
-std::optional<std::vector<BlockStart>> list_blocks_and_rewind(int fd) {
+std::optional<std::vector<BlockStart>> list_blocks_and_rewind(int fd,
+                                                              std::optional<std::int64_t> last) {
     const off_t start = ::lseek(fd, 0, SEEK_CUR);
     if (start < 0) {
         return std::nullopt;
@@ -14,7 +15,9 @@ std::optional<std::vector<BlockStart>> list_blocks_and_rewind(int fd) {
     std::vector<BlockStart> blocks;
     {
         ParticleFileReader reader(fd);
-        for (BlockStart block; reader.next_block(block);) {
+        // Past LAST the file is not looked at: a fault there is not the caller's.
+        for (BlockStart block; (!last || static_cast<std::int64_t>(blocks.size()) <= *last) &&
+                               reader.next_block(block);) {
             blocks.push_back(block);
         }
     }

@@ -2,6 +2,7 @@
 // before they write anything (how many there are, whether one exists).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -9,10 +10,13 @@
 
 namespace zuravavere::dump {
 
-// When FD can be positioned (a regular file): every block's leading fields,
-// read through a reader of its own that checks the file's structure and skips
-// the records, then FD back at the start of the file. Nothing, and nothing
-// read, when FD cannot be positioned (a pipe). Throws as the reader does.
-std::optional<std::vector<BlockStart>> list_blocks_and_rewind(int fd);
+// When FD can be positioned (a regular file): the leading fields of every
+// block, or of the blocks up to and including index LAST when it is given,
+// read through a reader of its own that checks the file's structure that far
+// and skips the records, then FD back at the start of the file. Nothing, and
+// nothing read, when FD cannot be positioned (a pipe). Throws as the reader
+// does.
+std::optional<std::vector<BlockStart>> list_blocks_and_rewind(
+    int fd, std::optional<std::int64_t> last = std::nullopt);
 
 }  // namespace zuravavere::dump

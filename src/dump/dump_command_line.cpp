@@ -38,7 +38,7 @@ std::string dump_help_text() {
            "             block's index, step and TIME\n"
            "  --vtk DIR  write every block as DIR/NAME_NNNN.vtp and the series as\n"
            "             DIR/NAME.pvd, for ParaView (NAME: FILE's name without _bin.ztp)\n"
-           "  --json     print the header and the table's figures as one JSON document\n"
+           "  --json     print the header and the blocks' figures as one JSON document\n"
            "  --version  the version\n"
            "  -h, --help this text\n";
 }

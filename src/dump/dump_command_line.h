@@ -13,7 +13,7 @@ struct DumpSettings {
     std::string file_name;
     std::optional<BlockRange> csv_blocks;      // set by --csv: those blocks' particles as CSV
     std::optional<std::string> vtk_directory;  // set by --vtk DIR: the file for ParaView
-    bool json = false;                         // set by --json: the table's figures as JSON
+    bool json = false;                         // set by --json: the report's figures as JSON
 };
 
 inline constexpr const char* kDumpUsage =

@@ -1,4 +1,4 @@
-// --json: what the table shows, as one JSON document: the header, one
+// --json: what the report shows, as one JSON document: the header, one
 // object per block with its step, TIME, particle count and the range of
 // every column, and the totals. Written a block at a time, as the blocks are
 // read.

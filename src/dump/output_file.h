@@ -1,6 +1,10 @@
 // A file the inspector writes (an exported .vtp or .pvd), written at given
-// offsets so that arrays can be filled side by side. Any failure ends the run
-// with "zuravavere-dump: NAME: cannot ...: REASON", status 1.
+// offsets so that arrays can be filled side by side. It is written under a
+// temporary name in NAME's folder and renamed over NAME only once it is
+// whole, so that a run that fails partway (a full disk, an I/O error) leaves
+// no partial file, and a file of that name from an earlier run as it was.
+// Any failure ends the run with "zuravavere-dump: NAME: cannot ...: REASON",
+// status 1.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +16,10 @@ namespace zuravavere::dump {
 
 class OutputFile {
   public:
-    // Creates NAME, or empties the file of that name.
+    // Creates the temporary file ".BASE.tmp-PID" beside NAME (BASE: NAME's
+    // last path component), hidden from a listing of the folder.
     explicit OutputFile(std::string name);
+    // Removes the temporary file unless commit() has put it in place.
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -22,12 +28,15 @@ class OutputFile {
     void write_at(std::int64_t offset, std::string_view text) {
         write_at(offset, text.data(), text.size());
     }
-    // Reports a failure to close, where some file systems report a full disk.
-    void close();
+    // Closes the file, reporting a failure to close (where some file systems
+    // report a full disk), and renames it over NAME.
+    void commit();
 
   private:
     std::string name_;
+    std::string temporary_name_;
     int fd_;
+    bool committed_ = false;
 };
 
 }  // namespace zuravavere::dump

@@ -1,9 +1,9 @@
 #include "dump/pvd_collection.h"
 
-#include <bit>
 #include <cmath>
 
 #include "dump/float_text.h"
+#include "dump/vtk_byte_order.h"
 
 namespace zuravavere::dump {
 
@@ -33,7 +33,7 @@ std::string pvd_text(const std::vector<BlockStart>& blocks,
                      const std::vector<std::string>& file_names, const TimeSteps& time_steps) {
     std::string text =
         "<?xml version=\"1.0\"?>\n<VTKFile type=\"Collection\" version=\"1.0\" byte_order=\"";
-    text += std::endian::native == std::endian::little ? "LittleEndian" : "BigEndian";
+    text += vtk_byte_order();
     text += "\" header_type=\"UInt64\">\n  <Collection>\n";
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const std::string step =

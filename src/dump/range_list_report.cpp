@@ -1,23 +1,23 @@
 #include "dump/range_list_report.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string_view>
 
-#include "dump/table_report.h"
+#include "dump/formatted_text.h"
+#include "dump/report_text.h"
 
 namespace zuravavere::dump {
 
 namespace {
 
 constexpr int kNumberWidth = 12;  // "%g" of a float: at most "-1.17549e-38"
-constexpr const char* kIndent = "  ";
+constexpr std::string_view kIndent = "  ";
 
-template <typename... Values>
-void append_formatted(std::string& text, const char* format, Values... values) {
-    char field[128];
-    const int length = std::snprintf(field, sizeof field, format, values...);
-    text.append(field, static_cast<std::size_t>(std::clamp(length, 0, int{sizeof field} - 1)));
-}
+// A column's line: the indent, the name column, then two numbers each after a gap of 2.
+static_assert(static_cast<int>(kIndent.size()) + RangeListLayout::kNameColumnMax +
+                      2 * (2 + kNumberWidth) <=
+                  kMaxReportWidth,
+              "a line of figures must fit in the report's width");
 
 }  // namespace
 
@@ -35,7 +35,7 @@ RangeListLayout::RangeListLayout(const std::vector<std::string>& labels)
 }
 
 std::string RangeListLayout::heading() const {
-    std::string text = kIndent;
+    std::string text(kIndent);
     append_formatted(text, "%-*s  %*s  %*s\n", name_width_, "column", kNumberWidth, "min",
                      kNumberWidth, "max");
     return text;
@@ -52,7 +52,8 @@ std::string RangeListLayout::block(const BlockStart& block,
         const std::string& name = names_[column];
         text += kIndent;
         if (static_cast<int>(name.size()) > kNameColumnMax) {
-            text += name + "\n" + kIndent;
+            text += name + "\n";
+            text += kIndent;
             text.append(static_cast<std::size_t>(name_width_), ' ');
         } else {
             text += name;

@@ -1,7 +1,8 @@
-// The block report for files whose table would be wider than
-// kMaxReportWidth: per block, a line with its index, step, TIME and particle
-// count, then one line per column (x, y, z, each variable) with its smallest
-// and largest value. Every figure of the table, in at most 100 columns.
+// The blocks of the report: per block, a line with its index, step, TIME and
+// particle count, then one line per column (x, y, z, each variable) with its
+// smallest and largest value. However many variables the file has, no line
+// passes kMaxReportWidth columns unless it holds a name longer than
+// kNameColumnMax alone.
 #pragma once
 
 #include <string>
@@ -11,6 +12,10 @@
 #include "dump/particle_file_reader.h"
 
 namespace zuravavere::dump {
+
+// The widest a line of the report may be, so that it reads at a glance in a
+// terminal of common width, and the same in a pipe.
+inline constexpr int kMaxReportWidth = 100;
 
 class RangeListLayout {
   public:

@@ -17,7 +17,7 @@
 #include "dump/particle_file_error.h"
 #include "dump/particle_file_reader.h"
 #include "dump/range_list_report.h"
-#include "dump/table_report.h"
+#include "dump/report_text.h"
 #include "dump/vtk_export.h"
 
 namespace zuravavere::dump {
@@ -66,18 +66,16 @@ std::pair<std::int64_t, std::int64_t> summarise_blocks(ParticleFileReader& reade
     return {blocks, particles};
 }
 
-// The table, or the list when the table would be too wide for a glance:
-// chosen by width alone, so a terminal and a pipe get the same text.
-void dump_table(ParticleFileReader& reader, const std::string& file_name, std::FILE* output) {
+// The header, then per block a line of its leading fields and a line of
+// figures per column, then the totals.
+void dump_report(ParticleFileReader& reader, const std::string& file_name, std::FILE* output) {
     const ParticleFileHeader& header = reader.header();
     put(output, describe_header(file_name, header));
-    const TableLayout table(header.labels);
-    const RangeListLayout list(header.labels);
-    const bool as_table = table.width() <= kMaxReportWidth;
-    put(output, as_table ? table.heading() : list.heading());
+    const RangeListLayout layout(header.labels);
+    put(output, layout.heading());
     const auto [blocks, particles] =
         summarise_blocks(reader, [&](const BlockStart& block, const BlockStatistics& statistics) {
-            put(output, as_table ? table.row(block, statistics) : list.block(block, statistics));
+            put(output, layout.block(block, statistics));
         });
     put(output, describe_totals(blocks, particles, reader.position()));
 }
@@ -101,12 +99,13 @@ std::string no_block_message(const std::string& file_name, std::int64_t wanted,
     return file_name + ": no block " + std::to_string(wanted) + ": the file holds " + held;
 }
 
-// The particles of the blocks RANGE names. A block that is not there ends
-// the run before anything is written; in a file that can be read only once
-// (a pipe), after the blocks of the range that are.
+// The particles of the blocks RANGE names; the file is read no further than
+// its last block. A block that is not there ends the run before anything is
+// written; in a file that can be read only once (a pipe), after the blocks of
+// the range that are.
 void dump_csv(int fd, const std::string& file_name, const BlockRange& range, std::FILE* output) {
     if (range.many && range.last) {
-        if (const auto blocks = list_blocks_and_rewind(fd);
+        if (const auto blocks = list_blocks_and_rewind(fd, range.last);
             blocks && static_cast<std::int64_t>(blocks->size()) <= *range.last) {
             dump_failure(no_block_message(file_name, *range.last,
                                           static_cast<std::int64_t>(blocks->size())));
@@ -163,7 +162,7 @@ int run_dump(const DumpSettings& settings, std::FILE* output, std::FILE* message
             dump_json(reader, name, output);
         } else {
             ParticleFileReader reader(input.fd());
-            dump_table(reader, name, output);
+            dump_report(reader, name, output);
         }
     } catch (const ParticleFileError& error) {
         dump_failure(name + ": " + error.what() + " at byte " + std::to_string(error.offset()));

@@ -1,5 +1,5 @@
 // Opens the file named on the command line and shows it: the figures of its
-// blocks as a table or as JSON, particles as CSV, or the whole file as a
+// blocks as a report or as JSON, particles as CSV, or the whole file as a
 // series for ParaView.
 #pragma once
 

@@ -56,7 +56,7 @@ std::string export_vtk(int fd, const std::string& file_name, const std::string& 
     const std::string collection_name = path_in(directory, stem + ".pvd");
     OutputFile collection(collection_name);
     collection.write_at(0, pvd_text(written, file_names, time_steps));
-    collection.close();
+    collection.commit();
     return collection_name + ": " + time_steps.why;
 }
 

@@ -9,8 +9,9 @@ namespace zuravavere::dump {
 // Reads the particle file open on FD (at its start; it must allow going back
 // to the start, as a regular file does) and writes DIRECTORY/STEM_NNNN.vtp for
 // every block and DIRECTORY/STEM.pvd (names: vtk_names.h), creating
-// DIRECTORY when it is missing and replacing files of those names. The
-// blocks are all checked before anything is written. Returns the line for
+// DIRECTORY when it is missing and replacing files of those names, each only
+// once it is whole (output_file.h). The blocks are all checked before
+// anything is written. Returns the line for
 // standard error that says what the time steps are. Throws as the reader
 // does, and ToolExit (status 1) for what cannot be written.
 std::string export_vtk(int fd, const std::string& file_name, const std::string& directory);

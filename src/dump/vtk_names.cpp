@@ -42,8 +42,6 @@ std::string series_stem(std::string_view file_name) {
     std::string_view stem = file_name.substr(file_name.rfind('/') + 1);
     if (stem.ends_with(kBinarySuffix)) {
         stem.remove_suffix(kBinarySuffix.size());
-        const std::size_t end = stem.find_last_not_of('_');
-        stem = end == std::string_view::npos ? std::string_view() : stem.substr(0, end + 1);
     } else if (const std::size_t dot = stem.rfind('.'); dot != std::string_view::npos && dot > 0) {
         stem = stem.substr(0, dot);
     }

@@ -18,11 +18,10 @@ inline constexpr std::string_view kNumberArrayName = "number";
 // empty name is "variable_I", I counting the variables from 1.
 std::vector<std::string> vtk_array_names(const std::vector<std::string>& labels);
 
-// The series' name: FILE's last path component without "_bin.ztp" and the
-// underscores before it ("run__bin.ztp" gives "run"), or else without its
-// last extension. Bytes that XML could only show as escapes (not UTF-8,
-// control bytes) become "_", so that the collection can name the files;
-// "particles" when nothing is left.
+// The series' name: FILE's last path component without "_bin.ztp"
+// ("run__bin.ztp" gives "run_"), or else without its last extension. Bytes
+// that XML could only show as escapes (not UTF-8, control bytes) become "_",
+// so that the collection can name the files; "particles" when nothing is left.
 std::string series_stem(std::string_view file_name);
 
 // STEM_NNNN.vtp: the index zero-padded to the width of LAST_INDEX, at least 4 digits.

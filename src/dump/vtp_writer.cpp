@@ -1,10 +1,10 @@
 #include "dump/vtp_writer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "dump/output_file.h"
+#include "dump/vtk_byte_order.h"
 #include "dump/vtk_names.h"
 
 namespace zuravavere::dump {
@@ -16,10 +16,6 @@ constexpr auto kWordSize = static_cast<std::size_t>(format::kWordSize);
 // Every appended array starts with its byte count (header_type UInt64).
 constexpr std::int64_t kLengthSize = 8;
 constexpr int kPointComponents = 3;
-
-const char* machine_byte_order() {
-    return std::endian::native == std::endian::little ? "LittleEndian" : "BigEndian";
-}
 
 // An array whose values come from the records: COMPONENTS words from FIRST_WORD on.
 struct RecordArray {
@@ -114,7 +110,7 @@ void VtpWriter::write(ParticleFileReader& reader, const BlockStart& block,
     const std::string counts = std::to_string(count);
     std::string xml =
         "<?xml version=\"1.0\"?>\n<VTKFile type=\"PolyData\" version=\"1.0\" byte_order=\"";
-    xml += machine_byte_order();
+    xml += vtk_byte_order();
     xml += "\" header_type=\"UInt64\">\n  <PolyData>\n    <FieldData>\n      ";
     xml += data_array("Int32", "step", step_offset, " NumberOfTuples=\"1\"");
     xml += "      " + data_array("Float32", "TIME", time_offset, " NumberOfTuples=\"1\"");
@@ -179,7 +175,7 @@ void VtpWriter::write(ParticleFileReader& reader, const BlockStart& block,
     }
 
     file.write_at(base + layout.size(), "\n  </AppendedData>\n</VTKFile>\n");
-    file.close();
+    file.commit();
 }
 
 }  // namespace zuravavere::dump

@@ -42,17 +42,22 @@ TEST(VtkNames, ArrayNamesAreTrimmedEscapedAndUnique) {
 
 TEST(VtkNames, SeriesStemFromTheFileName) {
     const std::pair<std::string, std::string> cases[] = {
-        {"run__bin.ztp", "run"},
+        {"run__bin.ztp", "run_"},  // the converter's output name keeps its underscore
         {"dir/sub/p_bin.ztp", "p"},
         {"0100_bin.ztp", "0100"},
+        {"a___bin.ztp", "a__"},
+        {"run__bin.ztp.bak", "run__bin.ztp"},
         {"flow.dat", "flow"},
         {"archive.tar.gz", "archive.tar"},
         {"noext", "noext"},
         {"dir.d/noext", "noext"},
         {".hidden", ".hidden"},
-        {"__bin.ztp", "particles"},
-        {"\x83\x66\x81\x5B\x83\x5E__bin.ztp", "_f_[_^"},  // Shift-JIS bytes
-        {"caf\xC3\xA9__bin.ztp", "caf\xC3\xA9"},
+        {"__bin.ztp", "_"},
+        {"_bin.ztp", "particles"},
+        {"dir/_bin.ztp", "particles"},
+        {"\x83\x66\x81\x5B\x83\x5E__bin.ztp", "_f_[_^_"},  // Shift-JIS bytes
+        {"caf\xC3\xA9__bin.ztp", "caf\xC3\xA9_"},
+        {"tab\there_bin.ztp", "tab_here"},
     };
     for (const auto& [file, stem] : cases) {
         EXPECT_EQ(series_stem(file), stem) << file;

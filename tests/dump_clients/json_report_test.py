@@ -2,19 +2,17 @@
 block's step, TIME, particle count and column ranges, and the totals, against
 the values the file holds.
 
-  json_report_test.py --dump PATH [unittest options]
+  json_report_test.py --converter PATH --dump PATH --generator PATH --examples DIR
+                      [unittest options]
 """
 
-import argparse
 import json
 import struct
-import sys
 import unittest
 
-from particle_files import (INFINITY, NAN, NEGATIVE_INFINITY, Workspace, bits, csv_float_bits,
-                            is_nan_bits, particle_file)
-
-OPTIONS = None
+import particle_test_support as support
+from particle_test_support import (INFINITY, NAN, NEGATIVE_INFINITY, Workspace, bits,
+                                   csv_float_bits, is_nan_bits, particle_file)
 
 LABELS = [b"u", b'say "hi"', b"back\\slash", b"tab\there\x7f", b"\x83\x6f\x83\x43",
           b"\xe6\xb8\xa9\xe5\xba\xa6"]
@@ -54,7 +52,7 @@ def struct_float(pattern):
 class JsonReportTest(unittest.TestCase):
 
     def setUp(self):
-        self.workspace = Workspace(OPTIONS.dump)
+        self.workspace = Workspace()
         self.addCleanup(self.workspace.close)
 
     def check_number(self, shown, expected_bits, what):
@@ -70,7 +68,7 @@ class JsonReportTest(unittest.TestCase):
             self.assertIsInstance(shown, NumberText, what)
             self.assertEqual(csv_float_bits(shown), expected_bits, what)
 
-    def test_the_document_holds_every_figure_of_the_table(self):
+    def test_the_document_holds_every_figure_of_the_report(self):
         for swapped in (False, True):
             with self.subTest(swapped=swapped):
                 data = particle_file(LABELS, BLOCKS, swapped)
@@ -132,13 +130,5 @@ class NumberText(str):
 BLOCKS_OF_ONE = [(1, bits(1.0), [[bits(1.0)] * 4]), (2, bits(2.0), [[bits(2.0)] * 4])]
 
 
-def main():
-    global OPTIONS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--dump", required=True)
-    OPTIONS, rest = parser.parse_known_args()
-    unittest.main(argv=[sys.argv[0], *rest])
-
-
 if __name__ == "__main__":
-    main()
+    support.main()

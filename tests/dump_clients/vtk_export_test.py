@@ -2,11 +2,13 @@
 vtkXMLPolyDataReader, the .pvd with Python's XML parser, everything compared
 with the dump's CSV of the same block and with the values the file holds.
 
-  vtk_export_test.py --dump PATH --converter PATH --examples DIR [unittest options]
+  vtk_export_test.py --converter PATH --dump PATH --generator PATH --examples DIR
+                     [unittest options]
 """
 
-import argparse
 import os
+import resource
+import signal
 import subprocess
 import sys
 import unittest
@@ -16,11 +18,10 @@ from vtkmodules.util.numpy_support import vtk_to_numpy
 from vtkmodules.vtkCommonCore import vtkCommand
 from vtkmodules.vtkIOXML import vtkXMLPolyDataReader
 
-from particle_files import (INFINITY, NAN, NAN_WITH_PAYLOAD, NEGATIVE_INFINITY, NEGATIVE_NAN,
-                            NEGATIVE_ZERO, SMALLEST_SUBNORMAL, Workspace, bits, csv_float_bits,
-                            particle_file, same_float)
-
-OPTIONS = None
+import particle_test_support as support
+from particle_test_support import (INFINITY, NAN, NAN_WITH_PAYLOAD, NEGATIVE_INFINITY,
+                                   NEGATIVE_NAN, NEGATIVE_ZERO, SMALLEST_SUBNORMAL, Workspace, bits,
+                                   csv_float_bits, particle_file, same_float)
 
 # Names as stored, and the array names VTK must show for them.
 LABELS = [
@@ -89,7 +90,7 @@ def read_collection(path):
 class VtkExportTest(unittest.TestCase):
 
     def setUp(self):
-        self.workspace = Workspace(OPTIONS.dump)
+        self.workspace = Workspace()
         self.addCleanup(self.workspace.close)
 
     def export(self, file_name, folder):
@@ -156,7 +157,7 @@ class VtkExportTest(unittest.TestCase):
         for swapped in (False, True):
             with self.subTest(swapped=swapped):
                 name = "swapped__bin.ztp" if swapped else "plain__bin.ztp"
-                stem = "swapped" if swapped else "plain"
+                stem = "swapped_" if swapped else "plain_"
                 self.workspace.write(name, particle_file(LABELS, BLOCKS, swapped))
                 note = self.export(name, "out")
                 data_sets = self.check_series(name, "out", stem, BLOCKS, ARRAY_NAMES)
@@ -167,7 +168,7 @@ class VtkExportTest(unittest.TestCase):
     def test_files_are_in_the_machines_byte_order_with_64_bit_headers(self):
         self.workspace.write("run__bin.ztp", particle_file(LABELS, BLOCKS, swapped=True))
         self.export("run__bin.ztp", "out")
-        for name in ("run_0000.vtp", "run_0002.vtp"):
+        for name in ("run__0000.vtp", "run__0002.vtp"):
             with open(os.path.join(self.workspace.path("out"), name), "rb") as file:
                 text = file.read()
             head = text[:text.index(b"_", text.index(b"<AppendedData"))].decode("utf-8")
@@ -185,7 +186,7 @@ class VtkExportTest(unittest.TestCase):
                   (2, NAN, [])]
         self.workspace.write("gap__bin.ztp", particle_file(labels, blocks))
         note = self.export("gap__bin.ztp", "out")
-        data_sets = self.check_series("gap__bin.ztp", "out", "gap", blocks, ["u"])
+        data_sets = self.check_series("gap__bin.ztp", "out", "gap_", blocks, ["u"])
         self.assertEqual([step for step, _ in data_sets], ["0", "1"])
         self.assertIn("time steps are the block indices", note)
         self.assertIn("block 1's TIME (nan) is not finite", note)
@@ -203,22 +204,16 @@ class VtkExportTest(unittest.TestCase):
             with self.subTest(what):
                 self.workspace.write("t__bin.ztp", particle_file([b"v"], blocks))
                 note = self.export("t__bin.ztp", what)
-                data_sets = read_collection(os.path.join(self.workspace.path(what), "t.pvd"))
+                data_sets = read_collection(os.path.join(self.workspace.path(what), "t_.pvd"))
                 self.assertEqual([step for step, _ in data_sets], steps)
                 self.assertEqual(note.count("\n"), 1)
-                self.assertTrue(note.startswith(f"zuravavere-dump: {what}/t.pvd: time steps are"),
+                self.assertTrue(note.startswith(f"zuravavere-dump: {what}/t_.pvd: time steps are"),
                                 note)
 
     def test_the_converters_output_of_the_example_series(self):
-        names = ["run_0100.ztp", "run_0200.ztp", "run_0300.ztp"]
-        for name in names:
-            with open(os.path.join(OPTIONS.examples, name), "rb") as source:
-                self.workspace.write(name, source.read())
-        converted = subprocess.run([OPTIONS.converter, *names], cwd=self.workspace.folder,
-                                   capture_output=True, check=False)
-        self.assertEqual(converted.returncode, 0, converted.stderr)
+        support.convert_examples(self.workspace.folder)
         self.export("run__bin.ztp", "run_vtk")
-        data_sets = read_collection(self.workspace.path("run_vtk/run.pvd"))
+        data_sets = read_collection(self.workspace.path("run_vtk/run_.pvd"))
         self.assertEqual(len(data_sets), 3)
         for index, (step, name) in enumerate(data_sets):
             data, errors = read_vtp(self.workspace.path("run_vtk/" + name))
@@ -239,20 +234,20 @@ class VtkExportTest(unittest.TestCase):
         blocks = [(1, bits(1.0), [[bits(1.0)] * 4])]
         self.workspace.write("a__bin.ztp", particle_file([b"v"], blocks))
         os.makedirs(self.workspace.path("old"))
-        self.workspace.write("old/a_0000.vtp", b"x" * 100000)
-        self.workspace.write("old/a.pvd", b"<not xml")
+        self.workspace.write("old/a__0000.vtp", b"x" * 100000)
+        self.workspace.write("old/a_.pvd", b"<not xml")
         for folder in ("new/deeper", "old"):
             with self.subTest(folder):
                 self.export("a__bin.ztp", folder)
-                self.check_series("a__bin.ztp", folder, "a", blocks, ["v"])
+                self.check_series("a__bin.ztp", folder, "a_", blocks, ["v"])
 
     def test_failures_name_the_file_and_the_reason(self):
         self.workspace.write("a__bin.ztp", particle_file([b"v"], [(1, bits(1.0), [])]))
         self.workspace.write("plain_file", b"")
-        os.makedirs(self.workspace.path("taken/a_0000.vtp"))
+        os.makedirs(self.workspace.path("taken/a__0000.vtp"))
         cases = [
             ("plain_file", "zuravavere-dump: plain_file: cannot create the folder: "),
-            ("taken", "zuravavere-dump: taken/a_0000.vtp: cannot create: Is a directory\n"),
+            ("taken", "zuravavere-dump: taken/a__0000.vtp: cannot create: Is a directory\n"),
         ]
         for folder, message in cases:
             with self.subTest(folder):
@@ -261,7 +256,7 @@ class VtkExportTest(unittest.TestCase):
                 self.assertTrue(result.stderr.decode().startswith(message), result.stderr)
                 self.assertEqual(result.stdout, b"")
         # A pipe cannot be read twice.
-        piped = subprocess.run([OPTIONS.dump, "/dev/stdin", "--vtk", "piped"],
+        piped = subprocess.run([support.programs.dump, "/dev/stdin", "--vtk", "piped"],
                                input=particle_file([b"v"], BLOCKS_OF_ONE),
                                cwd=self.workspace.folder, capture_output=True, check=False)
         self.assertEqual(piped.returncode, 1)
@@ -275,19 +270,40 @@ class VtkExportTest(unittest.TestCase):
         self.assertIn(b"cut__bin.ztp: block 1 announces 1 particles", result.stderr)
         self.assertFalse(os.path.exists(self.workspace.path("cut")))
 
+    def test_a_write_that_fails_partway_leaves_no_partial_file(self):
+        """A write refused partway, here by the file size limit as a full disk
+        would: the files before it stay whole, nothing is left of the one being
+        written, and a file of its name from an earlier export stays as it was."""
+        small = (1, bits(1.0), [[bits(1.0)] * 4])
+        # 5000 particles of seven words in the file: 140 kB, past the limit.
+        big = (2, bits(2.0), [[bits(float(i))] * 4 for i in range(5000)])
+        self.workspace.write("a__bin.ztp", particle_file([b"v"], [small, big]))
+        os.makedirs(self.workspace.path("out"))
+        self.workspace.write("out/a__0001.vtp", b"an earlier export")
+        limit = 64 * 1024
+
+        def limit_file_size():
+            # Ignored, SIGXFSZ turns into the error EFBIG from write.
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+        result = subprocess.run([support.programs.dump, "a__bin.ztp", "--vtk", "out"],
+                                cwd=self.workspace.folder, capture_output=True, check=False,
+                                preexec_fn=limit_file_size, restore_signals=False)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr,
+                         b"zuravavere-dump: out/a__0001.vtp: cannot write: File too large\n")
+        self.assertEqual(result.stdout, b"")
+        self.assertEqual(sorted(os.listdir(self.workspace.path("out"))),
+                         ["a__0000.vtp", "a__0001.vtp"])
+        with open(self.workspace.path("out/a__0001.vtp"), "rb") as file:
+            self.assertEqual(file.read(), b"an earlier export")
+        data, errors = read_vtp(self.workspace.path("out/a__0000.vtp"))
+        self.check_block(data, errors, "a__bin.ztp", 0, small, ["v"])
+
 
 BLOCKS_OF_ONE = [(1, bits(1.0), [[bits(1.0)] * 4]), (2, bits(2.0), [[bits(2.0)] * 4])]
 
 
-def main():
-    global OPTIONS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--dump", required=True)
-    parser.add_argument("--converter", required=True)
-    parser.add_argument("--examples", required=True)
-    OPTIONS, rest = parser.parse_known_args()
-    unittest.main(argv=[sys.argv[0], *rest])
-
-
 if __name__ == "__main__":
-    main()
+    support.main()

@@ -26,13 +26,13 @@ constexpr std::size_t kBlockOneCount = 692;
 constexpr std::size_t kBlockTwoCount = 1040;
 
 // The report's text up to and including block LAST_BLOCK.
-std::string table_through_block(const std::string& table, int last_block) {
-    const std::size_t first = table.find("\nblock 0 ");
-    std::size_t end = table.find("\nblock " + std::to_string(last_block + 1) + " ", first);
+std::string report_through_block(const std::string& report, int last_block) {
+    const std::size_t first = report.find("\nblock 0 ");
+    std::size_t end = report.find("\nblock " + std::to_string(last_block + 1) + " ", first);
     if (end == std::string::npos) {
-        end = table.find("\n\n", first);
+        end = report.find("\n\n", first);
     }
-    return table.substr(0, end + 1);
+    return report.substr(0, end + 1);
 }
 
 void set_word(Bytes& bytes, std::size_t offset, std::int32_t value) {
@@ -49,9 +49,9 @@ TEST(DumpErrorTest, BadFilesNameTheFaultAndItsByte) {
     convert_example_series(sandbox);
     const Bytes series = sandbox.read_file(kExampleSeriesOutput);
     ASSERT_EQ(series.size(), kSeriesSize);
-    // The whole table, as each bad file shows it until its fault.
+    // The whole report, as each bad file shows it until its fault.
     sandbox.write_file("bad.ztp", as_text(series));
-    const std::string table = sandbox.run_dump({"bad.ztp"}).standard_output;
+    const std::string report = sandbox.run_dump({"bad.ztp"}).standard_output;
 
     Bytes overrun = series;
     set_word(overrun, kBlockOneCount, 1000);
@@ -73,14 +73,14 @@ TEST(DumpErrorTest, BadFilesNameTheFaultAndItsByte) {
         {"cut in the first name", as_text(series).substr(0, 100), "",
          "truncated: variable name 1 of 3 is cut short at byte 96"},
         {"cut in the last block's records", as_text(series).substr(0, kSeriesSize - 10),
-         table_through_block(table, 1),
+         report_through_block(report, 1),
          "block 2 announces 12 particles, more than the file holds at byte 1040"},
         {"two bytes after the last block", as_text(series) + "\x01\x02",
-         table_through_block(table, 2),
+         report_through_block(report, 2),
          "truncated: block 3's step number is cut short at byte 1380"},
-        {"a count past the end", as_text(overrun), table_through_block(table, 0),
+        {"a count past the end", as_text(overrun), report_through_block(report, 0),
          "block 1 announces 1000 particles, more than the file holds at byte 692"},
-        {"a negative count", as_text(negative), table_through_block(table, 0),
+        {"a negative count", as_text(negative), report_through_block(report, 0),
          "block 1 has a negative particle count (-1) at byte 692"},
     };
     for (const Case& c : cases) {
@@ -109,6 +109,43 @@ TEST(DumpErrorTest, CsvOfABlockThatOverrunsTheFileWritesNothing) {
     const ToolResult before = sandbox.run_dump({"overrun.ztp", "--csv", "1"});
     EXPECT_EQ(before.exit_status, 0);
     EXPECT_EQ(parse_csv(before.standard_output).size(), 13u);
+}
+
+// A range reads the file no further than its last block: damage after it
+// stops neither --csv N of those blocks nor the range.
+TEST(DumpErrorTest, CsvRangeIsNotStoppedByDamageAfterIt) {
+    Sandbox sandbox;
+    convert_example_series(sandbox);
+    const Bytes series = sandbox.read_file(kExampleSeriesOutput);
+    ASSERT_EQ(series.size(), kSeriesSize);
+    Bytes overrun = series;
+    set_word(overrun, kBlockTwoCount, 13);
+    Bytes negative = series;
+    set_word(negative, kBlockTwoCount, -1);
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* range;
+        std::size_t blocks;
+    };
+    const Case cases[] = {
+        {"block 2 announces more than the file holds", as_text(overrun), "0-1", 2},
+        {"block 2 has a negative particle count", as_text(negative), "1-1", 1},
+        {"cut in block 2's records", as_text(series).substr(0, kSeriesSize - 10), "0-1", 2},
+        {"two bytes after the last block", as_text(series) + "\x01\x02", "1-2", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolResult whole = sandbox.run_dump({kExampleSeriesOutput, "--csv", c.range});
+        ASSERT_EQ(whole.exit_status, 0);
+        ASSERT_EQ(parse_csv(whole.standard_output).size(), 1 + 12 * c.blocks);
+        sandbox.write_file("damaged.ztp", c.bytes);
+
+        expect_console(sandbox.run_dump({"damaged.ztp", "--csv", c.range}),
+                       {whole.standard_output, "", 0});
+        EXPECT_EQ(sandbox.run_dump({"damaged.ztp", "--csv", "all"}).exit_status, 1);
+    }
 }
 
 TEST(DumpErrorTest, NoSuchBlock) {

@@ -48,11 +48,11 @@ size=$(wc -c < run__bin.ztp) || fail "no run__bin.ztp"
 grep -q '^ time_step 300   TIME=3.158334  TOTAL_PTCL=12' console.txt ||
     { cat console.txt; fail "no report of the third step"; }
 
-"$prefix/$bindir/zuravavere-dump" run__bin.ztp > table.txt 2> errors.txt
+"$prefix/$bindir/zuravavere-dump" run__bin.ztp > report.txt 2> errors.txt
 status=$?
-[ "$status" -eq 0 ] || { cat table.txt errors.txt; fail "zuravavere-dump exited with status $status"; }
-tail -n 1 table.txt | grep -qx '3 blocks, 36 particles, 1380 bytes' ||
-    { cat table.txt; fail "zuravavere-dump does not count 3 blocks of 12 particles"; }
+[ "$status" -eq 0 ] || { cat report.txt errors.txt; fail "zuravavere-dump exited with status $status"; }
+tail -n 1 report.txt | grep -qx '3 blocks, 36 particles, 1380 bytes' ||
+    { cat report.txt; fail "zuravavere-dump does not count 3 blocks of 12 particles"; }
 
 module_dir=$prefix/$datadir/zuravavere/python
 cmp -s "$source_dir/python/zuravavere_particles.py" "$module_dir/zuravavere_particles.py" ||

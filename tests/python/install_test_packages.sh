@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
+# Usage: install_test_packages.sh [PYTHON]
 # Installs with apt-get the Debian packages whose modules the Python tests
 # import (numpy, pandas, vtk: python3-numpy, python3-pandas, python3-vtk9),
-# only those that the tests' interpreter cannot import yet. make test runs it
-# before configuring; with everything there it installs nothing.
+# only those that the tests' interpreter PYTHON (by default /usr/bin/python3)
+# cannot import yet. make test runs it before configuring, with the
+# interpreter it gives CMake; with everything there it installs nothing.
 set -euo pipefail
 
-python="${ZURAVAVERE_TEST_PYTHON:-/usr/bin/python3}"
+python="${1:-/usr/bin/python3}"
 declare -A package_of=([numpy]=python3-numpy [pandas]=python3-pandas [vtk]=python3-vtk9)
 
 missing=()

@@ -46,9 +46,8 @@ class FieldNames(unittest.TestCase):
             with self.subTest(names=names):
                 values = [10.0 + i for i in range(len(stored))]
                 path = Path(self.directory.name) / f"names_{number}.ztp"
-                path.write_bytes(
-                    support.handmade_file(stored, [(7, 0.5, [(1, -1.0, -2.0, -3.0, *values)])])
-                )
+                row = [support.bits(value) for value in (-1.0, -2.0, -3.0, *values)]
+                path.write_bytes(support.particle_file(stored, [(7, support.bits(0.5), [row])]))
                 particles = zp.read(path)
                 self.assertEqual(particles.raw_names, tuple(name.split(b"\0")[0] for name in stored))
                 self.assertEqual(particles.names, tuple(names))

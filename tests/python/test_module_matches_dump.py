@@ -3,8 +3,6 @@ zuravavere-dump shows it: every record bit for bit against the dump's CSV,
 step, TIME (bit for bit) and count against its --json summary; and the
 arrays are maps of the file, not copies."""
 
-import csv
-import io
 import json
 import mmap
 import os
@@ -17,16 +15,6 @@ import numpy as np
 
 import particle_test_support as support
 import zuravavere_particles as zp
-
-
-def dump_csv(path, block):
-    """zuravavere-dump's --csv of BLOCK: the heading's bytes and the rows as text."""
-    status, output, errors = support.dump(path, "--csv", block)
-    if status != 0:
-        raise AssertionError(f"zuravavere-dump {path} --csv {block}: {errors!r}")
-    heading, _, body = output.partition(b"\r\n")
-    rows = list(csv.reader(io.StringIO(body.decode("ascii"), newline="")))
-    return heading, rows
 
 
 def dump_summary_rows(path):
@@ -83,8 +71,11 @@ class ModuleMatchesDump(unittest.TestCase):
             self.assertGreater(len(particles.blocks), 1)
             for block in particles.blocks:
                 with self.subTest(series=series, swapped=swap, block=block.index):
-                    heading, rows = dump_csv(path, block.index)
-                    self.assertEqual(heading, b",".join([b"particle,x,y,z", *particles.raw_names]))
+                    heading, *rows = support.dump_csv(path, block.index)
+                    self.assertEqual(
+                        [field.encode("latin-1") for field in heading],
+                        [b"particle", b"x", b"y", b"z", *particles.raw_names],
+                    )
                     self.assertEqual(len(rows), len(block.particles))
                     columns = list(zip(*rows))
                     np.testing.assert_array_equal(

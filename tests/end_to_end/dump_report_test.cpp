@@ -1,4 +1,5 @@
-// zuravavere-dump's table: the header and one row of ranges per block.
+// zuravavere-dump's report: the header, then per block its leading fields and
+// a line of ranges per column, then the totals.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +12,7 @@
 namespace zuravavere::end_to_end {
 namespace {
 
-// The lines of the example series' table after the byte order line.
+// The lines of the example series' report after the byte order line.
 const std::string kExampleSeriesVariables =
     "variables   3\n"
     "     1  time(ZTP)\n"
@@ -19,9 +20,7 @@ const std::string kExampleSeriesVariables =
     "     3  temperature\n"
     "\n";
 
-// Even a file of no variables has a table of 129 columns, past the 100 a
-// report may take: every file is shown as a list, per block one line per
-// column with its smallest and largest value.
+// Per block one line per column with its smallest and largest value.
 const std::string kExampleSeriesBlocks =
     "  column                min           max\n"
     "block 0  step 100  TIME 1.15833  particles 12\n"
@@ -47,22 +46,23 @@ const std::string kExampleSeriesBlocks =
     "  temperature           302           312\n";
 const std::string kExampleSeriesTotals = "\n3 blocks, 36 particles, 1380 bytes\n";
 
-std::string example_series_table(const std::string& file_name, const std::string& byte_order) {
+std::string example_series_report(const std::string& file_name, const std::string& byte_order) {
     return "file        " + file_name + "\nformat      VIDUVOZADIV 1.1\nbyte order  " + byte_order +
            "\n" + kExampleSeriesVariables + kExampleSeriesBlocks + kExampleSeriesTotals;
 }
 
-TEST(DumpTableTest, ExampleSeriesOutput) {
+TEST(DumpReportTest, ExampleSeriesOutput) {
     Sandbox sandbox;
     convert_example_series(sandbox);
 
     const ToolResult result = sandbox.run_dump({kExampleSeriesOutput});
 
     expect_console(
-        result, {example_series_table(kExampleSeriesOutput, "plain (little-endian words)"), "", 0});
+        result,
+        {example_series_report(kExampleSeriesOutput, "plain (little-endian words)"), "", 0});
 }
 
-TEST(DumpTableTest, SwappedFileShowsTheSameTable) {
+TEST(DumpReportTest, SwappedFileShowsTheSameReport) {
     Sandbox sandbox;
     convert_example_series(sandbox);
     const Bytes plain = sandbox.read_file(kExampleSeriesOutput);
@@ -74,10 +74,10 @@ TEST(DumpTableTest, SwappedFileShowsTheSameTable) {
     const ToolResult result = sandbox.run_dump({"swapped.ztp"});
 
     expect_console(result,
-                   {example_series_table("swapped.ztp", "swapped (big-endian words)"), "", 0});
+                   {example_series_report("swapped.ztp", "swapped (big-endian words)"), "", 0});
 }
 
-TEST(DumpTableTest, BlockOfNoParticlesShowsDashes) {
+TEST(DumpReportTest, BlockOfNoParticlesShowsDashes) {
     ParticleFileBuilder file;
     file.header({"u"});
     file.block(1, 2.0f, {{1.0f, 2.0f, 3.0f, 4.0f}});
@@ -112,7 +112,7 @@ TEST(DumpTableTest, BlockOfNoParticlesShowsDashes) {
 // Names of up to 60 bytes share the name column, which is as wide as the
 // longest of them; a longer one stands whole on a line of its own, its
 // figures on the next, and no line passes 100 columns.
-TEST(DumpTableTest, LongNamesStandAboveTheirFigures) {
+TEST(DumpReportTest, LongNamesStandAboveTheirFigures) {
     const std::string sixty(60, 'a');
     const std::string sixty_one = std::string(60, 'b') + "c";
     const std::string eighty(80, 'd');
