@@ -132,8 +132,8 @@ void VtpWriter::write(ParticleFileReader& reader, const BlockStart& block,
 
     // Each record array is filled from its start as the slices go by.
     std::vector<std::int64_t> filled(arrays.size(), 0);
-    for (std::size_t a = 0; a < arrays.size(); ++a) {
-        write_length(file, base + arrays[a].offset, arrays[a].components * word_array_bytes);
+    for (const RecordArray& array : arrays) {
+        write_length(file, base + array.offset, array.components * word_array_bytes);
     }
     const auto record_size = static_cast<std::size_t>(record_size_);
     for (RecordRun run = reader.next_records(); run.count > 0; run = reader.next_records()) {
