@@ -21,6 +21,7 @@
 #include "format/particle_format.h"
 #include "pipeline/chunk_parser.h"
 #include "pipeline/chunk_reader.h"
+#include "pipeline/chunk_size.h"
 #include "pipeline/ordered_writer.h"
 #include "reader/header_reader.h"
 #include "reader/input_file.h"
@@ -31,12 +32,12 @@ namespace zuravavere {
 
 namespace {
 
-// About this many bytes of text per chunk. The test build makes chunks tiny,
-// so that the tests cross chunk boundaries everywhere.
+// The test build makes chunks tiny, so that the tests cross chunk boundaries
+// everywhere.
 #ifdef ZURAVAVERE_TEST_CHUNK_BYTES
 constexpr std::size_t kChunkBytes = ZURAVAVERE_TEST_CHUNK_BYTES;
 #else
-constexpr std::size_t kChunkBytes = std::size_t{512} << 10;
+constexpr std::size_t kChunkBytes = kShippedChunkBytes;
 #endif
 
 // Chunks read and not yet written, at most: bounds the memory whatever the

@@ -1,20 +1,28 @@
-// The converter against the formatted-read baseline on generated inputs: for
-// one input named without a step number, the two must write the same bytes.
+// The converter against the reference reader on generated inputs: for one
+// input named without a step number, the executable must write exactly the
+// variable names, TIME and records the reference reader reads, and show them
+// on the console.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "expectations.h"
 #include "expected_output.h"
 #include "run_tool.h"
+#include "support/conversion_check.h"
+#include "support/reference_reader.h"
 
 namespace zuravavere::end_to_end {
 namespace {
+
+using testing::ReferenceStep;
 
 struct Generated {
     std::int64_t points;
@@ -29,24 +37,13 @@ std::string describe(const Generated& g) {
 }
 
 // The header with its names, then one block of numbered records.
-std::size_t header_size(const Generated& g) {
-    return static_cast<std::size_t>(96 + 80 * g.variables);
-}
-std::size_t record_size(const Generated& g) {
-    return static_cast<std::size_t>(4 * (4 + g.variables));
+std::size_t output_size(const Generated& g) {
+    return static_cast<std::size_t>(96 + 80 * g.variables + 12 + g.points * 4 * (4 + g.variables));
 }
 
-float float_at(const Bytes& bytes, std::size_t offset) {
-    std::uint32_t word = 0;
-    for (int i = 3; i >= 0; --i) {
-        word = word << 8 | bytes[offset + static_cast<std::size_t>(i)];
-    }
-    return std::bit_cast<float>(word);
-}
-
-// Generates the input as gen.ztp, converts it with both programs and checks
-// that they agree; returns the converter's output.
-Bytes expect_same_as_baseline(const Generated& g) {
+// Generates the input as gen.ztp, converts it and checks the output and the
+// console against the reference reader; returns what the reader read.
+std::optional<ReferenceStep> expect_same_as_reference(const Generated& g) {
     SCOPED_TRACE(describe(g));
     Sandbox sandbox;
     const ToolResult generated = sandbox.run_program(
@@ -59,41 +56,40 @@ Bytes expect_same_as_baseline(const Generated& g) {
     EXPECT_EQ(std::string(input.begin(), input.begin() + std::min(input.size(), magic.size())),
               magic);
 
-    const ToolResult baseline =
-        sandbox.run_program(ZURAVAVERE_BASELINE, {"gen.ztp", "baseline.out"});
-    EXPECT_EQ(baseline.exit_status, 0) << baseline.standard_error;
-    const ToolResult converted = sandbox.run({"gen.ztp"});
-    const Bytes expected = sandbox.read_file("baseline.out");
-    Bytes actual = sandbox.read_file("gen_bin.ztp");
-
-    // Both could fail alike; the size shows that every point was written.
-    EXPECT_EQ(expected.size(),
-              header_size(g) + 12 + static_cast<std::size_t>(g.points) * record_size(g));
-    EXPECT_TRUE(same_bytes(expected, actual));
-    EXPECT_EQ(sandbox.files(), (Names{"baseline.out", "gen.ztp", "gen_bin.ztp"}));
-    if (actual.size() >= header_size(g) + 8) {
-        // TIME as written, shown the way "%f" shows it.
-        char time_text[64];
-        std::snprintf(time_text, sizeof time_text, "%f",
-                      static_cast<double>(float_at(actual, header_size(g) + 4)));
-        expect_console(converted,
-                       {"---\n" + input_line("gen.ztp", "gen_bin.ztp") +
-                            step_report(0, time_text, static_cast<std::int32_t>(g.points)) +
-                            byte_counts(static_cast<std::int64_t>(input.size()),
-                                        static_cast<std::int64_t>(actual.size())),
-                        "", 0});
+    std::string refusal;
+    const std::optional<ReferenceStep> reference = testing::read_reference(
+        std::string_view(reinterpret_cast<const char*>(input.data()), input.size()), &refusal);
+    if (!reference) {
+        ADD_FAILURE() << "the reference reader refuses the generated input: " << refusal;
+        return std::nullopt;
     }
-    return actual;
+    // Both readers could miss points alike; the generator says how many there are.
+    EXPECT_EQ(reference->point_count, g.points);
+    EXPECT_EQ(reference->labels.size(), static_cast<std::size_t>(g.variables));
+
+    const ToolResult converted = sandbox.run({"gen.ztp"});
+    const Bytes output = sandbox.read_file("gen_bin.ztp");
+    EXPECT_EQ(testing::check_output(*reference, 0, output), "");
+    EXPECT_EQ(sandbox.files(), (Names{"gen.ztp", "gen_bin.ztp"}));
+    // TIME as the reference reader computes it, shown the way "%f" shows it.
+    char time_text[64];
+    std::snprintf(time_text, sizeof time_text, "%f", static_cast<double>(reference->time_mean));
+    expect_console(converted, {"---\n" + input_line("gen.ztp", "gen_bin.ztp") +
+                                   step_report(0, time_text, static_cast<std::int32_t>(g.points)) +
+                                   byte_counts(static_cast<std::int64_t>(input.size()),
+                                               static_cast<std::int64_t>(output_size(g))),
+                               "", 0});
+    return reference;
 }
 
-TEST(DifferentialTest, SameBytesAsTheBaseline) {
+TEST(DifferentialTest, SameAsTheReferenceReader) {
     // Three or more paths of 50 to 400 points each.
     const Generated cases[] = {
         {900, 1, 1, 1}, {900, 3, 1, 2}, {900, 8, 1, 3},
         {900, 1, 2, 4}, {900, 3, 2, 5}, {900, 8, 2, 6},
     };
     for (const Generated& g : cases) {
-        expect_same_as_baseline(g);
+        expect_same_as_reference(g);
     }
 }
 
@@ -107,20 +103,21 @@ TEST(DifferentialTest, SeedsGiveDifferentInputs) {
     EXPECT_NE(sandbox.read_file("seed_1.ztp"), sandbox.read_file("seed_2.ztp"));
 }
 
-TEST(DifferentialTest, SameTimeAsTheBaselinePastSixtyFiveThousandPoints) {
+TEST(DifferentialTest, SameTimeAsTheReferencePastSixtyFiveThousandPoints) {
     const Generated g = {70000, 1, 2, 2};
-    const Bytes output = expect_same_as_baseline(g);
-    ASSERT_EQ(output.size(),
-              header_size(g) + 12 + static_cast<std::size_t>(g.points) * record_size(g));
+    const std::optional<ReferenceStep> reference = expect_same_as_reference(g);
+    ASSERT_TRUE(reference.has_value());
 
     // The case is only worth its time while the single-precision mean has
     // drifted here, so that TIME comes from the double sum.
+    const std::size_t per_point = 3 + reference->labels.size();
+    const std::size_t time_index = 3 + static_cast<std::size_t>(reference->time_label);
     float single_sum = 0.0f;
-    for (std::size_t k = 0; k < static_cast<std::size_t>(g.points); ++k) {
-        single_sum += float_at(output, header_size(g) + 12 + k * record_size(g) + 16);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(reference->point_count); ++k) {
+        single_sum += reference->values[k * per_point + time_index];
     }
-    const float single_mean = single_sum / static_cast<float>(g.points);
-    EXPECT_NE(std::bit_cast<std::uint32_t>(float_at(output, header_size(g) + 4)),
+    const float single_mean = single_sum / static_cast<float>(reference->point_count);
+    EXPECT_NE(std::bit_cast<std::uint32_t>(reference->time_mean),
               std::bit_cast<std::uint32_t>(single_mean))
         << "TIME is the single-precision mean " << single_mean;
 }

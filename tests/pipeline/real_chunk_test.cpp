@@ -5,6 +5,7 @@
 // on one, console included, and as the reference reader reads them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "conversion/input_series.h"
+#include "pipeline/chunk_size.h"
 #include "support/conversion_check.h"
 #include "support/test_files.h"
 
@@ -22,9 +24,6 @@ namespace {
 
 using testing::ConversionOutcome;
 using testing::TemporaryPath;
-
-// The chunk size of the tool.
-constexpr std::size_t kRealChunkBytes = std::size_t{512} << 10;
 
 // Converts INPUTS as one series in debug mode on THREADS parser threads.
 ConversionOutcome convert_series(const std::vector<std::string>& inputs,
@@ -61,7 +60,7 @@ ConversionOutcome expect_same_as_one_thread(const std::string& text) {
     TemporaryPath output;
     save(input.path(), text);
     const ConversionOutcome threaded = convert_series({input.path()}, output.path(), 3);
-    const ConversionOutcome one_thread = convert_series({input.path()}, output.path(), 1);
+    ConversionOutcome one_thread = convert_series({input.path()}, output.path(), 1);
     EXPECT_EQ(testing::check_conversion(text, 1, one_thread, threaded), "");
     return one_thread;
 }
@@ -88,9 +87,24 @@ std::string paths_of(std::size_t bytes, std::uint64_t seed) {
     return text;
 }
 
+// The longest line of TEXT, line feed included.
+std::size_t longest_line(const std::string& text) {
+    std::size_t longest = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size() - 1) + 1;
+        longest = std::max(longest, end - start);
+        start = end;
+    }
+    return longest;
+}
+
+// The chunks start where the header ends: paths of short lines and more than
+// N chunks' worth of bytes span N + 1 chunks or more.
 TEST(RealChunks, InputOfSeveralChunks) {
-    const ConversionOutcome outcome =
-        expect_same_as_one_thread(kHeader + paths_of(3 * kRealChunkBytes + 1000, 1));
+    const std::string paths = paths_of(3 * kShippedChunkBytes + 1000, 1);
+    ASSERT_GT(paths.size(), 3 * kShippedChunkBytes);
+    ASSERT_LT(longest_line(paths), kShippedChunkBytes / 100);
+    const ConversionOutcome outcome = expect_same_as_one_thread(kHeader + paths);
     EXPECT_EQ(outcome.status, 0);
 }
 
@@ -98,7 +112,9 @@ TEST(RealChunks, SeriesOfInputsOfSeveralChunks) {
     std::vector<TemporaryPath> inputs(3);
     std::vector<std::string> names;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        save(inputs[i].path(), kHeader + paths_of((i + 1) * kRealChunkBytes, 10 + i));
+        const std::string paths = paths_of((i + 1) * kShippedChunkBytes, 10 + i);
+        ASSERT_GT(paths.size(), (i + 1) * kShippedChunkBytes);
+        save(inputs[i].path(), kHeader + paths);
         names.push_back(inputs[i].path());
     }
     TemporaryPath output;
@@ -113,7 +129,7 @@ TEST(RealChunks, SeriesOfInputsOfSeveralChunks) {
 // Point lines longer than a chunk: one variable per 9 bytes of the line, and
 // a number of more digits than a chunk holds bytes.
 TEST(RealChunks, LinesLongerThanAChunk) {
-    constexpr int kVariables = kRealChunkBytes / 9 + 100;
+    constexpr int kVariables = kShippedChunkBytes / 9 + 100;
     std::string wide = "VIDUVOZADIV 1 0\nvariables\n" + std::to_string(kVariables) + "\nTime\n";
     for (int v = 1; v < kVariables; ++v) {
         wide += "v" + std::to_string(v) + "\n";
@@ -127,7 +143,9 @@ TEST(RealChunks, LinesLongerThanAChunk) {
         wide += "\n";
     }
     const std::string long_number = std::string(kHeader) + "2\n1 2 3 0.5 7\n4 5 6 4." +
-                                    std::string(kRealChunkBytes + 10, '0') + "1 8\n";
+                                    std::string(kShippedChunkBytes + 10, '0') + "1 8\n";
+    ASSERT_GT(longest_line(wide), kShippedChunkBytes);
+    ASSERT_GT(longest_line(long_number), kShippedChunkBytes);
     EXPECT_EQ(expect_same_as_one_thread(wide).status, 0);
     EXPECT_EQ(expect_same_as_one_thread(long_number).status, 0);
 }
@@ -136,16 +154,21 @@ TEST(RealChunks, LinesLongerThanAChunk) {
 // lines around the end of the first chunk: the message, the console lines
 // before it and the output (nothing) are those of the one-thread reader.
 TEST(RealChunks, FaultsNextToAChunkBoundary) {
-    const std::string paths = paths_of(kRealChunkBytes + 200000, 2);
+    const std::string paths = paths_of(kShippedChunkBytes + 200000, 2);
     // The lines of the paths that end just before, at and just after the
     // chunk's size.
     std::vector<std::size_t> line_starts;
-    const std::size_t boundary = kRealChunkBytes;
+    const std::size_t boundary = kShippedChunkBytes;
     std::size_t start = paths.rfind('\n', boundary - 200) + 1;
     while (line_starts.size() < 6) {
         line_starts.push_back(start);
         start = paths.find('\n', start) + 1;
     }
+    // The first chunk ends at the last line end before the boundary: among
+    // these lines, with more of the paths after them.
+    ASSERT_LT(line_starts.front(), boundary);
+    ASSERT_GT(start, boundary);
+    ASSERT_LT(start, paths.size());
     for (const std::size_t at : line_starts) {
         const std::size_t end = paths.find('\n', at);
         const std::string line = paths.substr(at, end - at);

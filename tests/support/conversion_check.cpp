@@ -83,8 +83,8 @@ bool same_float(float a, float b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) || (a != a && b != b);
 }
 
-void check_output(const ReferenceStep& step, std::int32_t step_number,
-                  const std::vector<unsigned char>& bytes) {
+void expect_output(const ReferenceStep& step, std::int32_t step_number,
+                   const std::vector<unsigned char>& bytes) {
     const std::size_t labels = step.labels.size();
     const std::size_t points = static_cast<std::size_t>(step.point_count);
     const std::size_t expected_size = 96 + 80 * labels + 12 + points * (16 + 4 * labels);
@@ -136,7 +136,7 @@ void check_against_reference(std::string_view input, std::int32_t step_number,
         if (!outcome.output) {
             fail("the conversion succeeded but wrote no output file");
         }
-        check_output(*reference, step_number, *outcome.output);
+        expect_output(*reference, step_number, *outcome.output);
         return;
     }
     if (outcome.status != 1 && outcome.status != -1) {
@@ -175,6 +175,16 @@ ConversionOutcome capture_conversion(const std::string& output_path,
     }
     outcome.output = read_file(output_path);
     return outcome;
+}
+
+std::string check_output(const ReferenceStep& step, std::int32_t step_number,
+                         const std::vector<unsigned char>& output) {
+    try {
+        expect_output(step, step_number, output);
+    } catch (const Mismatch& mismatch) {
+        return mismatch.what;
+    }
+    return "";
 }
 
 std::string check_conversion(std::string_view input, std::int32_t step_number,

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "reference_reader.h"
+
 namespace zuravavere::testing {
 
 struct ConversionOutcome {
@@ -27,6 +29,12 @@ struct ConversionOutcome {
 // becomes the status, stream and message it carries.
 ConversionOutcome capture_conversion(const std::string& output_path,
                                      const std::function<int(std::FILE* console)>& convert);
+
+// Why OUTPUT is not the binary file that holds STEP, as the reference reader
+// read it, as step STEP_NUMBER: its variable names, TIME and records, word
+// for word. "" when it is exactly that file.
+std::string check_output(const ReferenceStep& step, std::int32_t step_number,
+                         const std::vector<unsigned char>& output);
 
 // Why the outcomes of converting INPUT as step STEP_NUMBER, on one thread
 // and on several, are wrong, or "" when they are right. THREADED must equal
