@@ -147,11 +147,9 @@ class CorruptFiles(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.directory = tempfile.TemporaryDirectory()
-        work = Path(cls.directory.name)
-        (work / "plain").mkdir()
-        (work / "swapped").mkdir()
-        cls.plain = support.convert_examples(work / "plain").read_bytes()
-        cls.swapped = support.convert_examples(work / "swapped", swap=True).read_bytes()
+        plain, swapped = support.convert_examples_both_ways(cls.directory.name)
+        cls.plain = plain.read_bytes()
+        cls.swapped = swapped.read_bytes()
         assert len(cls.plain) == FILE_SIZE and len(cls.swapped) == FILE_SIZE
 
     @classmethod

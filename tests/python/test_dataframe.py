@@ -28,11 +28,7 @@ class DataFrame(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.directory = tempfile.TemporaryDirectory()
-        work = Path(cls.directory.name)
-        (work / "plain").mkdir()
-        (work / "swapped").mkdir()
-        cls.plain = support.convert_examples(work / "plain")
-        cls.swapped = support.convert_examples(work / "swapped", swap=True)
+        cls.plain, cls.swapped = support.convert_examples_both_ways(cls.directory.name)
 
     @classmethod
     def tearDownClass(cls):

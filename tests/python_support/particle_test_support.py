@@ -61,6 +61,17 @@ def convert_examples(directory, swap=False):
     return convert([directory / name for name in EXAMPLE_SERIES], "run__bin.ztp", swap)
 
 
+def convert_examples_both_ways(directory):
+    """The example series converted in DIRECTORY/plain and, with -s, in
+    DIRECTORY/swapped: the paths of the two outputs."""
+    directory = Path(directory)
+    outputs = []
+    for name, swap in (("plain", False), ("swapped", True)):
+        (directory / name).mkdir()
+        outputs.append(convert_examples(directory / name, swap))
+    return tuple(outputs)
+
+
 def dump(*arguments, cwd=None):
     """zuravavere-dump's run on ARGUMENTS: (status, stdout bytes, stderr bytes)."""
     run = subprocess.run([programs.dump, *map(str, arguments)], cwd=cwd, capture_output=True)
