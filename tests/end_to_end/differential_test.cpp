@@ -57,7 +57,7 @@ std::optional<ReferenceStep> expect_same_as_reference(const Generated& g) {
               magic);
 
     std::string refusal;
-    const std::optional<ReferenceStep> reference = testing::read_reference(
+    std::optional<ReferenceStep> reference = testing::read_reference(
         std::string_view(reinterpret_cast<const char*>(input.data()), input.size()), &refusal);
     if (!reference) {
         ADD_FAILURE() << "the reference reader refuses the generated input: " << refusal;
