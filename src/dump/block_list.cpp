@@ -27,4 +27,13 @@ std::optional<std::vector<BlockStart>> list_blocks_and_rewind(int fd,
     return blocks;
 }
 
+std::string no_block_message(const std::string& file_name, std::int64_t wanted,
+                             std::int64_t count) {
+    const std::string held =
+        count == 0   ? "0 blocks"
+        : count == 1 ? "1 block, block 0"
+                     : std::to_string(count) + " blocks, 0 to " + std::to_string(count - 1);
+    return file_name + ": no block " + std::to_string(wanted) + ": the file holds " + held;
+}
+
 }  // namespace zuravavere::dump

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "dump/particle_file_reader.h"
@@ -18,5 +19,8 @@ namespace zuravavere::dump {
 // does.
 std::optional<std::vector<BlockStart>> list_blocks_and_rewind(
     int fd, std::optional<std::int64_t> last = std::nullopt);
+
+// "FILE: no block WANTED: the file holds ...", for a file of COUNT blocks.
+std::string no_block_message(const std::string& file_name, std::int64_t wanted, std::int64_t count);
 
 }  // namespace zuravavere::dump

@@ -25,6 +25,51 @@ BlockRange parse_csv_blocks(std::string_view text) {
     return *range;
 }
 
+std::int64_t parse_plot_block(std::string_view text) {
+    const std::optional<BlockRange> range = parse_block_range(text);
+    if (!range || range->many) {
+        usage_error("--plot needs a block number (0, 1, ...) or all, not \"" + std::string(text) +
+                    "\"");
+    }
+    return range->first;
+}
+
+// --plot N OUT or --plot all DIR.
+PlotSettings parse_plot(int argc, const char* const argv[], int& i) {
+    if (i + 2 >= argc || argv[i + 2][0] == '\0') {
+        usage_error("--plot needs a block number or all, then the picture or the folder");
+    }
+    const std::string_view what = argv[++i];
+    PlotSettings plot;
+    plot.output = argv[++i];
+    if (what != "all") {
+        plot.block = parse_plot_block(what);
+        if (!plot_format_for(plot.output)) {
+            usage_error("--plot " + std::string(what) + " " + plot.output +
+                        ": the picture's name must end in .png, .svg or .pdf");
+        }
+    }
+    return plot;
+}
+
+// The value of an option written as "--NAME VALUE" or "--NAME=VALUE"; nothing
+// when ARGUMENT is not that option.
+std::optional<std::string_view> option_value(std::string_view name, int argc,
+                                             const char* const argv[], int& i) {
+    const std::string_view argument = argv[i];
+    if (argument == name) {
+        if (i + 1 == argc) {
+            usage_error(std::string(name) + " needs a value");
+        }
+        return std::string_view(argv[++i]);
+    }
+    if (argument.size() > name.size() && argument.starts_with(name) &&
+        argument[name.size()] == '=') {
+        return argument.substr(name.size() + 1);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string dump_help_text() {
@@ -39,6 +84,14 @@ std::string dump_help_text() {
            "  --vtk DIR  write every block as DIR/NAME_NNNN.vtp and the series as\n"
            "             DIR/NAME.pvd, for ParaView (NAME: FILE's name without _bin.ztp)\n"
            "  --json     print the header and the blocks' figures as one JSON document\n"
+           "  --plot N OUT\n"
+           "             draw block N's particles as a picture, OUT.png, OUT.svg or OUT.pdf\n"
+           "  --plot all DIR\n"
+           "             draw every block as DIR/NAME_NNNN.png, all on the same scales\n"
+           "  --color NAME  the variable that colours the particles (default: the first\n"
+           "             whose name does not end in (ZTP), else the last)\n"
+           "  --view xy|xz|yz  the plane the particles are projected on (default xy)\n"
+           "  --size WxH the picture's size in pixels (default 1200x900)\n"
            "  --version  the version\n"
            "  -h, --help this text\n";
 }
@@ -49,6 +102,9 @@ std::string dump_version_text() {
 
 DumpSettings parse_dump_command_line(int argc, const char* const argv[]) {
     DumpSettings settings;
+    std::optional<std::string> colour_variable;
+    std::optional<PlotView> view;
+    std::optional<PlotSize> size;
     bool file_given = false;
     bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
@@ -85,6 +141,23 @@ DumpSettings parse_dump_command_line(int argc, const char* const argv[]) {
                 usage_error("--vtk needs a folder");
             }
             settings.vtk_directory = argument.substr(6);
+        } else if (argument == "--plot") {
+            settings.plot = parse_plot(argc, argv, i);
+        } else if (const auto name = option_value("--color", argc, argv, i)) {
+            colour_variable = *name;
+        } else if (const auto plane = option_value("--view", argc, argv, i)) {
+            view = parse_plot_view(*plane);
+            if (!view) {
+                usage_error("--view needs xy, xz or yz, not \"" + std::string(*plane) + "\"");
+            }
+        } else if (const auto pixels = option_value("--size", argc, argv, i)) {
+            size = parse_plot_size(*pixels);
+            if (!size) {
+                usage_error("--size needs WIDTHxHEIGHT in pixels, each from " +
+                            std::to_string(kSmallestPlotSide) + " to " +
+                            std::to_string(kLargestPlotSide) + ", not \"" + std::string(*pixels) +
+                            "\"");
+            }
         } else {
             usage_error("unknown option " + std::string(argument));
         }
@@ -96,6 +169,16 @@ DumpSettings parse_dump_command_line(int argc, const char* const argv[]) {
             int{settings.json} >
         1) {
         usage_error("--csv, --vtk and --json exclude each other");
+    }
+    if (settings.plot && (settings.csv_blocks || settings.vtk_directory || settings.json)) {
+        usage_error("--plot excludes --csv, --vtk and --json");
+    }
+    if (settings.plot) {
+        settings.plot->colour_variable = colour_variable;
+        settings.plot->view = view.value_or(PlotView::xy);
+        settings.plot->size = size.value_or(PlotSize{});
+    } else if (colour_variable || view || size) {
+        usage_error("--color, --view and --size go with --plot");
     }
     return settings;
 }

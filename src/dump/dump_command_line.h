@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dump/block_range.h"
+#include "dump/plot_command.h"
 
 namespace zuravavere::dump {
 
@@ -14,10 +15,11 @@ struct DumpSettings {
     std::optional<BlockRange> csv_blocks;      // set by --csv: those blocks' particles as CSV
     std::optional<std::string> vtk_directory;  // set by --vtk DIR: the file for ParaView
     bool json = false;                         // set by --json: the report's figures as JSON
+    std::optional<PlotSettings> plot;          // set by --plot: a block or the series drawn
 };
 
 inline constexpr const char* kDumpUsage =
-    "usage: zuravavere-dump FILE [--csv N|A-B|all | --vtk DIR | --json]\n";
+    "usage: zuravavere-dump FILE [--csv N|A-B|all | --vtk DIR | --json | --plot N OUT|all DIR]\n";
 
 // The usage line and what the modes do, for -h and --help.
 std::string dump_help_text();

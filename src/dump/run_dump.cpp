@@ -16,6 +16,7 @@
 #include "dump/json_report.h"
 #include "dump/particle_file_error.h"
 #include "dump/particle_file_reader.h"
+#include "dump/plot_series.h"
 #include "dump/range_list_report.h"
 #include "dump/report_text.h"
 #include "dump/vtk_export.h"
@@ -90,15 +91,6 @@ void dump_json(ParticleFileReader& reader, const std::string& file_name, std::FI
     put(output, report.closing(blocks, particles, reader.position()));
 }
 
-std::string no_block_message(const std::string& file_name, std::int64_t wanted,
-                             std::int64_t count) {
-    const std::string held =
-        count == 0   ? "0 blocks"
-        : count == 1 ? "1 block, block 0"
-                     : std::to_string(count) + " blocks, 0 to " + std::to_string(count - 1);
-    return file_name + ": no block " + std::to_string(wanted) + ": the file holds " + held;
-}
-
 // The particles of the blocks RANGE names; the file is read no further than
 // its last block. A block that is not there ends the run before anything is
 // written; in a file that can be read only once (a pipe), after the blocks of
@@ -152,7 +144,12 @@ int run_dump(const DumpSettings& settings, std::FILE* output, std::FILE* message
     const std::string& name = settings.file_name;
     InputFile input(name);
     try {
-        if (settings.vtk_directory) {
+        if (settings.plot && settings.plot->block) {
+            plot_block(input.fd(), name, *settings.plot);
+        } else if (settings.plot) {
+            const std::string note = plot_series(input.fd(), name, *settings.plot);
+            std::fprintf(messages, "zuravavere-dump: %s\n", note.c_str());
+        } else if (settings.vtk_directory) {
             const std::string note = export_vtk(input.fd(), name, *settings.vtk_directory);
             std::fprintf(messages, "zuravavere-dump: %s\n", note.c_str());
         } else if (settings.csv_blocks) {

@@ -59,11 +59,12 @@ std::string series_stem(std::string_view file_name) {
     return safe.empty() ? "particles" : safe;
 }
 
-std::string block_file_name(std::string_view stem, std::int64_t index, std::int64_t last_index) {
+std::string block_file_name(std::string_view stem, std::int64_t index, std::int64_t last_index,
+                            std::string_view extension) {
     const std::size_t width = std::max(kMinimumIndexDigits, std::to_string(last_index).size());
     std::string digits = std::to_string(index);
     digits.insert(0, width - std::min(width, digits.size()), '0');
-    return std::string(stem) + "_" + digits + ".vtp";
+    return std::string(stem) + "_" + digits + std::string(extension);
 }
 
 }  // namespace zuravavere::dump

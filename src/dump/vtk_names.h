@@ -24,7 +24,9 @@ std::vector<std::string> vtk_array_names(const std::vector<std::string>& labels)
 // so that the collection can name the files; "particles" when nothing is left.
 std::string series_stem(std::string_view file_name);
 
-// STEM_NNNN.vtp: the index zero-padded to the width of LAST_INDEX, at least 4 digits.
-std::string block_file_name(std::string_view stem, std::int64_t index, std::int64_t last_index);
+// STEM_NNNN.vtp (or another EXTENSION): the index zero-padded to the width
+// of LAST_INDEX, at least 4 digits.
+std::string block_file_name(std::string_view stem, std::int64_t index, std::int64_t last_index,
+                            std::string_view extension = ".vtp");
 
 }  // namespace zuravavere::dump
