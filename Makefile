@@ -4,7 +4,12 @@
 
 all: build
 
+# cairo, fontconfig and the font of zuravavere-dump --plot, installed with
+# apt-get when missing, before any build.
+INSTALL_BUILD_PACKAGES = tools/install_build_packages.sh
+
 build:
+	$(INSTALL_BUILD_PACKAGES)
 	cmake --preset release
 	cmake --build --preset release
 
@@ -13,6 +18,7 @@ build:
 # (numpy, pandas, vtk) are installed for it with apt-get when missing.
 ZURAVAVERE_TEST_PYTHON ?= /usr/bin/python3
 test:
+	$(INSTALL_BUILD_PACKAGES)
 	tests/python/install_test_packages.sh "$(ZURAVAVERE_TEST_PYTHON)"
 	cmake --preset test -DZURAVAVERE_TEST_PYTHON="$(ZURAVAVERE_TEST_PYTHON)"
 	cmake --build --preset test
@@ -20,6 +26,7 @@ test:
 
 # The test suite under ThreadSanitizer, as .ci/run runs it after make test.
 tsan:
+	$(INSTALL_BUILD_PACKAGES)
 	cmake --preset tsan
 	cmake --build --preset tsan
 	ctest --preset tsan
@@ -28,18 +35,23 @@ tsan:
 # of its seed corpus (clang).
 FUZZ_SECONDS ?= 60
 fuzz:
+	$(INSTALL_BUILD_PACKAGES)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run_fuzzers.sh
 
 demo: build
 	cd examples && ../build/release/bin/zuravavere run_0100.ztp run_0200.ztp run_0300.ztp
+	cd examples && ../build/release/bin/zuravavere-dump run__bin.ztp --plot 2 run_plot.png --size 600x450
 	@echo
 	@echo "Look at the result:"
 	@echo "  build/release/bin/zuravavere-dump examples/run__bin.ztp           # its blocks"
 	@echo "  build/release/bin/zuravavere-dump examples/run__bin.ztp --csv 0   # block 0 as CSV"
 	@echo "  build/release/bin/zuravavere-dump examples/run__bin.ztp --vtk examples/run_vtk"
 	@echo "      then open examples/run_vtk/run_.pvd in ParaView"
+	@echo "  build/release/bin/zuravavere-dump examples/run__bin.ztp --plot all examples/run_frames"
+	@echo "      every block as a picture, on one scale; examples/run_plot.png is block 2"
 
 bench-build:
+	$(INSTALL_BUILD_PACKAGES)
 	cmake --preset bench
 	cmake --build --preset bench
 
@@ -72,8 +84,9 @@ format-check:
 # tests/ they include. On demand: about five minutes on two cores.
 TIDY_JOBS ?= 2
 tidy:
+	$(INSTALL_BUILD_PACKAGES)
 	cmake --preset test
 	run-clang-tidy -quiet -j $(TIDY_JOBS) -p build/test
 
 clean:
-	rm -rf build examples/*_bin.ztp examples/run_vtk
+	rm -rf build examples/*_bin.ztp examples/run_vtk examples/run_frames

@@ -18,7 +18,7 @@ float load_float(const char* record, std::int64_t word) {
 
 DotRaster::DotRaster(int width, int height, int dot_side, PlotWindow window, PlotColumns columns,
                      std::int64_t record_size, ColourScale colours)
-    : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
+    : surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)),
       width_(width),
       height_(height),
       dot_side_(dot_side),
@@ -30,10 +30,10 @@ DotRaster::DotRaster(int width, int height, int dot_side, PlotWindow window, Plo
         cairo_surface_destroy(surface_);
         throw std::bad_alloc();
     }
-    cairo_surface_flush(surface_);
-    // ARGB32 rows are whole pixels: the stride is a multiple of 4 bytes.
+    // RGB24 pixels are 32-bit words: the stride is a multiple of 4 bytes.
     pixels_ = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_));
     row_pixels_ = cairo_image_surface_get_stride(surface_) / 4;
+    clear();
 }
 
 DotRaster::~DotRaster() {
@@ -42,7 +42,8 @@ DotRaster::~DotRaster() {
 
 void DotRaster::clear() {
     cairo_surface_flush(surface_);
-    std::memset(pixels_, 0, static_cast<std::size_t>(row_pixels_ * height_) * sizeof *pixels_);
+    // All bytes 0xFF: white.
+    std::memset(pixels_, 0xFF, static_cast<std::size_t>(row_pixels_ * height_) * sizeof *pixels_);
 }
 
 cairo_surface_t* DotRaster::surface() {

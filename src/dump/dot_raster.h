@@ -1,6 +1,7 @@
 // The particles of a plot as pixels: each a filled square in the colour of
-// its value, written straight into the pixels of a cairo image the size of
-// the plot's frame (a path per particle is far too slow for a million).
+// its value on white, written straight into the pixels of a cairo image the
+// size of the plot's frame (a path per particle is far too slow for a
+// million). Opaque, so that SVG and PDF embed it as one image without a mask.
 #pragma once
 
 #include <cairo.h>
@@ -16,7 +17,7 @@ namespace zuravavere::dump {
 
 class DotRaster {
   public:
-    // A transparent image of WIDTH x HEIGHT pixels whose top left corner is
+    // A white image of WIDTH x HEIGHT pixels whose top left corner is
     // WINDOW's low horizontal and high vertical end. Particles are squares
     // of DOT_SIDE pixels centred where they lie. Throws std::bad_alloc when
     // cairo cannot make the image.
@@ -26,7 +27,7 @@ class DotRaster {
     DotRaster(const DotRaster&) = delete;
     DotRaster& operator=(const DotRaster&) = delete;
 
-    // Back to transparent, for the next block.
+    // Back to white, for the next block.
     void clear();
 
     // Draws RUN's particles, later ones over earlier ones, leaving out those

@@ -224,7 +224,7 @@ PlotLayout::PlotLayout(PlotSize picture_size)
                   static_cast<int>(std::lround(kRightMargin * scale))),
       frame_height(picture_size.height - frame_top -
                    static_cast<int>(std::lround(kBottomMargin * scale))),
-      dot_side(std::max(1, static_cast<int>(std::lround(2 * scale)))) {}
+      dot_side(std::max(2, static_cast<int>(std::lround(2 * scale)))) {}
 
 void write_plot(const std::string& file_name, PlotFormat format, const PlotLayout& layout,
                 const PlotWindow& window, const PlotLabels& labels, DotRaster& dots) {

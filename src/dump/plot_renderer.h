@@ -14,8 +14,8 @@
 namespace zuravavere::dump {
 
 // Where things lie in a picture of a given size, in pixels (points in SVG
-// and PDF). Everything scales with the picture; at the default size a
-// particle is 2 x 2 pixels.
+// and PDF). Everything scales with the picture, except that a particle is
+// never less than 2 x 2 pixels, its size at the default size.
 struct PlotLayout {
     explicit PlotLayout(PlotSize size);
 
