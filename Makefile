@@ -65,9 +65,11 @@ bench: bench-build
 bench-micro: bench-build
 	./build/bench/bench/number_reader_benchmark
 
-# zuravavere-dump --vtk against --csv 0 on a 48 MB binary file.
+# zuravavere-dump --vtk against --csv 0 on a 48 MB binary file, then --plot
+# of a million particles against a hundred thousand.
 bench-dump: bench-build
 	bench/dump_export_bench.sh build/bench
+	bench/dump_plot_bench.sh build/bench
 
 bench-clean:
 	rm -rf build/bench/data
