@@ -17,7 +17,7 @@ namespace {
 using Arguments = std::vector<std::string>;
 
 const std::string kUsageLine =
-    "usage: zuravavere-dump FILE [--csv N|A-B|all | --vtk DIR | --json]\n";
+    "usage: zuravavere-dump FILE [--csv N|A-B|all | --vtk DIR | --json | --plot N OUT|all DIR]\n";
 
 // The example series' output: a 336-byte header, then blocks of 348 bytes at
 // 336, 684 and 1032, each with its particle count 8 bytes in.
