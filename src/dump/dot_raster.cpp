@@ -1,5 +1,6 @@
 #include "dump/dot_raster.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>

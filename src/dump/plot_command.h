@@ -29,7 +29,7 @@ struct PlotSettings {
     PlotSize size;
 };
 
-inline constexpr int kSmallestPlotSide = 200;
+inline constexpr int kSmallestPlotSide = 400;
 inline constexpr int kLargestPlotSide = 16000;
 
 // "xy", "xz" or "yz".

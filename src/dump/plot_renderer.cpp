@@ -20,6 +20,8 @@ namespace {
 // The measures of the default size, 1200 x 900.
 constexpr double kDefaultWidth = 1200;
 constexpr double kDefaultHeight = 900;
+// Below this fraction of the default size the text would be too small to read.
+constexpr double kSmallestScale = 0.75;
 constexpr double kLeftMargin = 110;
 constexpr double kRightMargin = 200;
 constexpr double kTopMargin = 60;
@@ -217,14 +219,15 @@ void draw_picture(cairo_t* cr, const PlotLayout& layout, const PlotWindow& windo
 
 PlotLayout::PlotLayout(PlotSize picture_size)
     : size(picture_size),
-      scale(std::min(picture_size.width / kDefaultWidth, picture_size.height / kDefaultHeight)),
+      scale(std::max(kSmallestScale, std::min(picture_size.width / kDefaultWidth,
+                                              picture_size.height / kDefaultHeight))),
       frame_left(static_cast<int>(std::lround(kLeftMargin * scale))),
       frame_top(static_cast<int>(std::lround(kTopMargin * scale))),
       frame_width(picture_size.width - frame_left -
                   static_cast<int>(std::lround(kRightMargin * scale))),
       frame_height(picture_size.height - frame_top -
                    static_cast<int>(std::lround(kBottomMargin * scale))),
-      dot_side(std::max(2, static_cast<int>(std::lround(2 * scale)))) {}
+      dot_side(static_cast<int>(std::lround(2 * scale))) {}
 
 void write_plot(const std::string& file_name, PlotFormat format, const PlotLayout& layout,
                 const PlotWindow& window, const PlotLabels& labels, DotRaster& dots) {

@@ -14,8 +14,9 @@
 namespace zuravavere::dump {
 
 // Where things lie in a picture of a given size, in pixels (points in SVG
-// and PDF). Everything scales with the picture, except that a particle is
-// never less than 2 x 2 pixels, its size at the default size.
+// and PDF). Everything scales with the picture, down to three quarters of
+// the default size's measures; at the default size a particle is 2 x 2
+// pixels.
 struct PlotLayout {
     explicit PlotLayout(PlotSize size);
 

@@ -39,8 +39,8 @@ Interval axis_interval(float lowest, float highest) {
 
 PlotRanges::PlotRanges(PlotColumns columns, std::int64_t record_size)
     : columns_(columns), record_size_(record_size) {
-    std::fill(std::begin(lowest_), std::end(lowest_), std::numeric_limits<float>::infinity());
-    std::fill(std::begin(highest_), std::end(highest_), -std::numeric_limits<float>::infinity());
+    lowest_.fill(std::numeric_limits<float>::infinity());
+    highest_.fill(-std::numeric_limits<float>::infinity());
 }
 
 template <format::ByteOrder order>

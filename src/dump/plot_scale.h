@@ -3,6 +3,7 @@
 // equal scales on both, and the axes' ticks.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,9 +52,10 @@ class PlotRanges {
 
     PlotColumns columns_;
     std::int64_t record_size_;
-    // Empty (lowest above highest) until a value is taken in.
-    float lowest_[3];
-    float highest_[3];
+    // The two coordinates, then the colouring variable; empty (lowest above
+    // highest) until a value is taken in.
+    std::array<float, 3> lowest_;
+    std::array<float, 3> highest_;
 };
 
 // The data window the picture's frame shows and how many pixels a unit is,
