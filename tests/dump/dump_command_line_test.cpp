@@ -158,15 +158,15 @@ TEST(DumpCommandLine, MistakesGiveTheReasonAndUsageWithStatusTwo) {
          "--view needs xy, xz or yz, not \"zx\""},
         {{"a.ztp", "--plot", "0", "p.png", "--view"}, "--view needs a value"},
         {{"a.ztp", "--plot", "0", "p.png", "--size", "399x300"},
-         "--size needs WIDTHxHEIGHT in pixels, each from 400 to 16000, not \"199x300\""},
-        {{"a.ztp", "--plot", "0", "p.png", "--size=300x16001"},
-         "--size needs WIDTHxHEIGHT in pixels, each from 400 to 16000, not \"300x16001\""},
-        {{"a.ztp", "--plot", "0", "p.png", "--size", "300X300"},
-         "--size needs WIDTHxHEIGHT in pixels, each from 400 to 16000, not \"300X300\""},
-        {{"a.ztp", "--plot", "0", "p.png", "--size", "+300x300"},
-         "--size needs WIDTHxHEIGHT in pixels, each from 400 to 16000, not \"+300x300\""},
+         "--size needs WIDTHxHEIGHT in pixels, each from 400 to 16000, not \"399x300\""},
+        {{"a.ztp", "--plot", "0", "p.png", "--size=500x16001"},
+         "--size needs WIDTHxHEIGHT in pixels, each from 400 to 16000, not \"500x16001\""},
+        {{"a.ztp", "--plot", "0", "p.png", "--size", "500X500"},
+         "--size needs WIDTHxHEIGHT in pixels, each from 400 to 16000, not \"500X500\""},
+        {{"a.ztp", "--plot", "0", "p.png", "--size", "+500x500"},
+         "--size needs WIDTHxHEIGHT in pixels, each from 400 to 16000, not \"+500x500\""},
         {{"a.ztp", "--color", "u"}, "--color, --view and --size go with --plot"},
-        {{"a.ztp", "--csv", "0", "--size", "300x300"}, "--color, --view and --size go with --plot"},
+        {{"a.ztp", "--csv", "0", "--size", "500x500"}, "--color, --view and --size go with --plot"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
