@@ -159,7 +159,9 @@ void plot_block(int fd, const std::string& file_name, const PlotSettings& settin
     rewind_to(fd, start);
     ParticleFileReader reader(fd);
     BlockStart block;
-    find_block(reader, block, wanted);
+    if (!find_block(reader, block, wanted)) {  // the file changed between the passes
+        dump_failure(no_block_message(file_name, wanted, block.index + 1));
+    }
     Plotter plotter(settings, *choice, *ranges, record_size);
     plotter.plot(file_name, reader, block, settings.output, *plot_format_for(settings.output));
 }
