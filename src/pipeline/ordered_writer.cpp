@@ -1,6 +1,7 @@
 #include "pipeline/ordered_writer.h"
 
 #include <bit>
+#include <cmath>
 #include <limits>
 
 #include "format/particle_format.h"
@@ -19,7 +20,9 @@ inline void OrderedWriter::write_point(const float* values) {
     format::store_word(at, static_cast<std::uint32_t>(state_.points), order);
     at += 4;
     for (std::size_t v = 0; v < format::kPositionWords; ++v, at += 4) {
-        format::store_word(at, std::bit_cast<std::uint32_t>(values[v] * position_scale_), order);
+        const float scaled = values[v] * position_scale_;
+        state_.scaled_overflows += std::isinf(scaled) && !std::isinf(values[v]) ? 1 : 0;
+        format::store_word(at, std::bit_cast<std::uint32_t>(scaled), order);
     }
     const float time = values[time_index_];
     state_.time_sums.single += time;

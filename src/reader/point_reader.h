@@ -23,9 +23,10 @@ struct TimeSums {
 struct PathState {
     std::int64_t points = 0;  // numbered so far
     TimeSums time_sums;
-    std::int32_t path_points = 0;  // announced by the current path's count
-    std::int32_t path_read = 0;    // of them read; equal to path_points between paths
-    std::int64_t count_line = 0;   // of the current path's count
+    std::int32_t path_points = 0;       // announced by the current path's count
+    std::int32_t path_read = 0;         // of them read; equal to path_points between paths
+    std::int64_t count_line = 0;        // of the current path's count
+    std::int64_t scaled_overflows = 0;  // see ParticleStep
 };
 
 // Reads every path to the end of the input and writes one particle record per
@@ -39,7 +40,8 @@ void stream_step_points(TextSource& input, ParticleStep& step, BinaryOutput& out
 void resume_step_points(TextSource& input, ParticleStep& step, BinaryOutput& output,
                         float position_scale, const ReadContext& context, PathState state);
 
-// Sets point_count, time_sum and time_mean from the state after the last path.
+// Sets point_count, time_sum, time_mean and scaled_overflows from the state
+// after the last path.
 void finish_step(ParticleStep& step, const PathState& state);
 
 }  // namespace zuravavere
