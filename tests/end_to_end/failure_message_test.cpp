@@ -25,44 +25,45 @@ TEST(FailureMessageTest, InputsTheSystemRefusesAreNamedWithTheReason) {
         std::string standard_output;
         std::string standard_error;
     };
-    const std::string first = two_paths_console("ex_12.ztp", "ex__bin.ztp", 12);
+    // The first input's step is 0, so that no later one goes down.
+    const std::string first = two_paths_console("ex.ztp", "ex_bin.ztp", 0);
     const Case cases[] = {
         {"a missing first input",
-         {"missing_010.ztp", "ex_12.ztp"},
+         {"missing_010.ztp", "ex.ztp"},
          "---\n" + input_line("missing_010.ztp", "missing__bin.ztp"),
          "zuravavere: missing_010.ztp: No such file or directory\n"
          "riviro : input file open error\n"},
         {"a missing later input",
-         {"ex_12.ztp", "missing_010.ztp"},
-         first + input_line("missing_010.ztp", "ex__bin.ztp"),
+         {"ex.ztp", "missing_010.ztp"},
+         first + input_line("missing_010.ztp", "ex_bin.ztp"),
          "zuravavere: missing_010.ztp: No such file or directory\n"
          "riviro : input file open error\n"},
         {"a directory",
-         {"ex_12.ztp", "dir_5.ztp"},
-         first + input_line("dir_5.ztp", "ex__bin.ztp"),
+         {"ex.ztp", "dir_5.ztp"},
+         first + input_line("dir_5.ztp", "ex_bin.ztp"),
          "zuravavere: dir_5.ztp: Is a directory\nriviro : input file open error\n"},
         {"a name under a file",
-         {"ex_12.ztp", "ex_12.ztp/x_3.ztp"},
-         first + input_line("ex_12.ztp/x_3.ztp", "ex__bin.ztp"),
-         "zuravavere: ex_12.ztp/x_3.ztp: Not a directory\nriviro : input file open error\n"},
+         {"ex.ztp", "ex.ztp/x_3.ztp"},
+         first + input_line("ex.ztp/x_3.ztp", "ex_bin.ztp"),
+         "zuravavere: ex.ztp/x_3.ztp: Not a directory\nriviro : input file open error\n"},
         // It opens, and reading its first bytes (unmapped memory) fails.
         {"a file that cannot be read",
-         {"ex_12.ztp", "/proc/self/mem"},
-         first + input_line("/proc/self/mem", "ex__bin.ztp"),
+         {"ex.ztp", "/proc/self/mem"},
+         first + input_line("/proc/self/mem", "ex_bin.ztp"),
          "zuravavere: /proc/self/mem: Input/output error\nriviro : input file read error\n"},
     };
     for (const Case& c : cases) {
         for (const std::string& threads : kThreadCounts) {
             SCOPED_TRACE(c.what + " at " + threads + " threads");
             Sandbox sandbox;
-            sandbox.copy_fixture(kTwoPathsFixture, "ex_12.ztp");
+            sandbox.copy_fixture(kTwoPathsFixture, "ex.ztp");
             sandbox.write_file("dir_5.ztp/keep", "");
 
             const ToolResult result = sandbox.run(c.arguments, {"ZURAVAVERE_THREADS=" + threads});
 
             expect_console(result, {c.standard_output, c.standard_error, 255});
-            if (c.arguments[0] == "ex_12.ztp") {
-                EXPECT_TRUE(same_bytes(two_paths_output(12), sandbox.read_file("ex__bin.ztp")));
+            if (c.arguments[0] == "ex.ztp") {
+                EXPECT_TRUE(same_bytes(two_paths_output(0), sandbox.read_file("ex_bin.ztp")));
             } else {
                 EXPECT_FALSE(sandbox.exists("missing__bin.ztp"));
             }
@@ -89,20 +90,19 @@ std::vector<FailedRun> failed_runs() {
          "---\n" + input_line("notime_1.ztp", "notime__bin.ztp"),
          kNoTimeVariable},
         {"a data error after a block",
-         {"ex_12.ztp", "bad_3.ztp"},
-         two_paths_console("ex_12.ztp", "ex__bin.ztp", 12) + input_line("bad_3.ztp", "ex__bin.ztp"),
+         {"ex.ztp", "bad_3.ztp"},
+         two_paths_console("ex.ztp", "ex_bin.ztp", 0) + input_line("bad_3.ztp", "ex_bin.ztp"),
          "Error: bad_3.ztp:7: expected 5 numbers on a point line, found 3\n"},
         {"another variable count",
-         {"ex_12.ztp", "three_5.ztp"},
-         two_paths_console("ex_12.ztp", "ex__bin.ztp", 12) +
-             input_line("three_5.ztp", "ex__bin.ztp"),
+         {"ex.ztp", "three_5.ztp"},
+         two_paths_console("ex.ztp", "ex_bin.ztp", 0) + input_line("three_5.ztp", "ex_bin.ztp"),
          "Error: three_5.ztp: has 3 variables, the first input has 2\n"},
         {"a broken name", {"a\x81.ztp"}, "", kBrokenKanji},
     };
 }
 
 void write_failing_inputs(Sandbox& sandbox) {
-    sandbox.copy_fixture(kTwoPathsFixture, "ex_12.ztp");
+    sandbox.copy_fixture(kTwoPathsFixture, "ex.ztp");
     sandbox.write_file("e_1.ztp", "not a particle file\n");
     sandbox.write_file("notime_1.ztp", "VIDUVOZADIV 1 0\nv\n2\nT1ME\nu\n1\n0 0 0 1 2\n");
     sandbox.write_file("bad_3.ztp", "VIDUVOZADIV 1 0\nv\n2\nTime\nu\n1\n1 2 3\n");

@@ -119,12 +119,16 @@ TEST(DataErrorTest, LaterInputLeavesTheEarlierBlocksOnly) {
         const ToolResult result = sandbox.run({"ex_12.ztp", "ex_13.ztp", "bad_3.ztp", "ex_14.ztp"});
 
         const std::string line = bad.size() < 1000 ? "8" : "70006";
-        expect_console(result,
-                       failed_with("---\n" + two_paths_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
-                                       two_paths_report("ex_13.ztp", "ex__bin.ztp", 13, 424) +
-                                       input_line("bad_3.ztp", "ex__bin.ztp"),
-                                   "Error: bad_3.ztp:" + line +
-                                       ": expected 5 numbers on a point line, found 4\n"));
+        const std::string message =
+            "Error: bad_3.ztp:" + line + ": expected 5 numbers on a point line, found 4\n";
+        // Step 3 after 13: warned about once the input's turn has come.
+        expect_console(
+            result,
+            {"---\n" + two_paths_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
+                 two_paths_report("ex_13.ztp", "ex__bin.ztp", 13, 424) +
+                 input_line("bad_3.ztp", "ex__bin.ztp") + message,
+             step_order_warning("bad_3.ztp (step 3) comes after ex_13.ztp (step 13)") + message,
+             1});
         EXPECT_TRUE(same_bytes(two_paths_output({12, 13}), sandbox.read_file("ex__bin.ztp")));
     }
 }
@@ -174,10 +178,11 @@ TEST(FormatErrorTest, NotAParticleFileAfterOthersKeepsTheirBlocks) {
 
     const ToolResult result = sandbox.run({"ex_12.ztp", "e_1.ztp"});
 
-    expect_console(result,
-                   failed_with("---\n" + two_paths_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
-                                   input_line("e_1.ztp", "ex__bin.ztp"),
-                               kNotParticleFile));
+    expect_console(result, {"---\n" + two_paths_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
+                                input_line("e_1.ztp", "ex__bin.ztp") + kNotParticleFile,
+                            step_order_warning("e_1.ztp (step 1) comes after ex_12.ztp (step 12)") +
+                                kNotParticleFile,
+                            1});
     EXPECT_TRUE(same_bytes(two_paths_output(12), sandbox.read_file("ex__bin.ztp")));
 }
 
@@ -205,10 +210,12 @@ TEST(FormatErrorTest, LaterInputWithAnotherVariableCount) {
 
     const ToolResult result = sandbox.run({"ex_12.ztp", "three_5.ztp", "ex_13.ztp"});
 
-    expect_console(result,
-                   failed_with("---\n" + two_paths_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
-                                   input_line("three_5.ztp", "ex__bin.ztp"),
-                               "Error: three_5.ztp: has 3 variables, the first input has 2\n"));
+    const std::string message = "Error: three_5.ztp: has 3 variables, the first input has 2\n";
+    expect_console(
+        result,
+        {"---\n" + two_paths_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
+             input_line("three_5.ztp", "ex__bin.ztp") + message,
+         step_order_warning("three_5.ztp (step 5) comes after ex_12.ztp (step 12)") + message, 1});
     EXPECT_TRUE(same_bytes(two_paths_output(12), sandbox.read_file("ex__bin.ztp")));
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -68,11 +69,15 @@ void expect_warned_run(const WarnedRun& run) {
     }
 }
 
+// The lines of an input of the two paths, held in TEXT, whose TIME is
+// TIME_TEXT.
+std::string two_paths_lines(const std::string& name, const std::string& text, std::int32_t step,
+                            const std::string& time_text, std::int64_t written) {
+    return input_line(name, "ex__bin.ztp") + step_report(step, time_text, 3) +
+           byte_counts(static_cast<std::int64_t>(text.size()), written);
+}
+
 TEST(WarningTest, VariablesThatDifferFromTheFirstInputs) {
-    const std::string report =
-        two_paths_report("ex_12.ztp", "ex__bin.ztp", 12, kTwoPathsOutputSize);
-    const std::string second =
-        two_paths_report("ex_13.ztp", "ex__bin.ztp", 13, kTwoPathsOutputSize + kTwoPathsBlockSize);
     const std::string long_name(80, 'u');
     struct Case {
         std::string what;
@@ -80,7 +85,9 @@ TEST(WarningTest, VariablesThatDifferFromTheFirstInputs) {
         std::string second_text;
         std::string second_label;  // in the output's header
         std::string warning;       // empty: none
+        float second_time = 1.0f;  // the mean of the column its time variable names
     };
+    const std::string filed = "; its values are written under the first input's names";
     const Case cases[] = {
         {"the same names", two_paths_named("Time", "u"), two_paths_named("Time", "u"), "u", ""},
         {"the same names in other cases, as the output spells them", two_paths_named("Time", "u"),
@@ -88,26 +95,35 @@ TEST(WarningTest, VariablesThatDifferFromTheFirstInputs) {
         {"names that differ after the 80 bytes the output keeps",
          two_paths_named("Time", long_name + "x"), two_paths_named("Time", long_name + "y"),
          long_name, ""},
+        // The time variable is the second then: TIME is the mean of u.
         {"the order swapped", two_paths_named("Time", "u"), two_paths_named("u", "Time"), "u",
          "ex_13.ztp: variable 1 is \"u\" where the first input has \"time(ZTP)\" (2 of 2 names "
-         "differ); its values are written under the first input's names"},
+         "differ)" +
+             filed,
+         20.0f},
         {"the second renamed", two_paths_named("Time", "u"), two_paths_named("Time", "pressure"),
          "u",
          "ex_13.ztp: variable 2 is \"pressure\" where the first input has \"u\" (1 of 2 names "
-         "differ); its values are written under the first input's names"},
+         "differ)" +
+             filed},
         {"a long name shown as the output would spell it", two_paths_named("Time", "u"),
          two_paths_named("Time", long_name + "x"), "u",
          "ex_13.ztp: variable 2 is \"" + long_name +
-             "\" where the first input has \"u\" (1 of 2 names differ); its values are written "
-             "under the first input's names"},
+             "\" where the first input has \"u\" (1 of 2 names differ)" + filed},
     };
     for (const Case& c : cases) {
         const std::string warned = c.warning.empty() ? "" : warning(c.warning);
+        const std::string report =
+            two_paths_lines("ex_12.ztp", c.first_text, 12, "1.000000", kTwoPathsOutputSize);
+        char time_text[32];
+        std::snprintf(time_text, sizeof time_text, "%f", static_cast<double>(c.second_time));
+        const std::string second = two_paths_lines("ex_13.ztp", c.second_text, 13, time_text,
+                                                   kTwoPathsOutputSize + kTwoPathsBlockSize);
         const std::size_t line = input_line("ex_13.ztp", "ex__bin.ztp").size();
         ParticleFileBuilder file;
         file.header({"time(ZTP)", c.second_label})
             .block(12, 1.0f, two_paths_points())
-            .block(13, 1.0f, two_paths_points());
+            .block(13, c.second_time, two_paths_points());
         expect_warned_run(
             {.what = c.what,
              .arguments = {"ex_12.ztp", "ex_13.ztp"},
@@ -120,11 +136,11 @@ TEST(WarningTest, VariablesThatDifferFromTheFirstInputs) {
 }
 
 // Blocks of the two paths under NAMES, in that order: the console without
-// warnings, and the merged console with WARNING after the input line of
-// input WARNED_AT.
+// warnings, and the merged console with the warning line WARNED after the
+// input line of input WARNED_AT.
 WarnedRun step_order_run(const Names& names, const std::string& output,
                          const std::vector<std::int32_t>& steps, int warned_at,
-                         const std::string& warning_text) {
+                         const std::string& warned) {
     std::string console = "---\n";
     std::string merged = "---\n";
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -134,7 +150,7 @@ WarnedRun step_order_run(const Names& names, const std::string& output,
         console += report;
         if (static_cast<int>(i) == warned_at) {
             const std::string line = input_line(names[i], output);
-            merged += line + warning(warning_text) + report.substr(line.size());
+            merged += line + warned + report.substr(line.size());
         } else {
             merged += report;
         }
@@ -142,32 +158,26 @@ WarnedRun step_order_run(const Names& names, const std::string& output,
     return {.what = ::testing::PrintToString(names),
             .arguments = names,
             .inputs = two_paths_inputs(names),
-            .console = {console, warned_at < 0 ? "" : warning(warning_text), 0},
+            .console = {console, warned, 0},
             .merged = merged,
             .output = output,
             .output_bytes = two_paths_output(steps)};
 }
 
 TEST(WarningTest, StepsOutOfOrderOncePerRun) {
-    const std::string advice =
-        ". Sort the inputs numerically, as in zuravavere $(ls -v run_*.ztp), or name them with "
-        "zero-padded numbers (run_0008.ztp)";
-    expect_warned_run(step_order_run(
-        {"run_10.ztp", "run_11.ztp", "run_8.ztp", "run_9.ztp"}, "run__bin.ztp", {10, 11, 8, 9}, 2,
-        "run_8.ztp (step 8) comes after run_11.ztp (step 11): the blocks are written in "
-        "command-line order, not in step order; no other decrease follows" +
-            advice));
-    expect_warned_run(step_order_run(
-        {"run_10.ztp", "run_2.ztp", "run_3.ztp", "run_1.ztp", "run_0.ztp"}, "run__bin.ztp",
-        {10, 2, 3, 1, 0}, 1,
-        "run_2.ztp (step 2) comes after run_10.ztp (step 10): the blocks are written in "
-        "command-line order, not in step order; 2 more decreases follow" +
-            advice));
-    expect_warned_run(step_order_run(
-        {"p_5.ztp", "p_7.ztp", "p_6.ztp"}, "p__bin.ztp", {5, 7, 6}, 2,
-        "p_6.ztp (step 6) comes after p_7.ztp (step 7): the blocks are written in command-line "
-        "order, not in step order; no other decrease follows" +
-            advice));
+    expect_warned_run(step_order_run({"run_10.ztp", "run_11.ztp", "run_8.ztp", "run_9.ztp"},
+                                     "run__bin.ztp", {10, 11, 8, 9}, 2,
+                                     step_order_warning("run_8.ztp (step 8) comes after "
+                                                        "run_11.ztp (step 11)")));
+    expect_warned_run(
+        step_order_run({"run_10.ztp", "run_2.ztp", "run_3.ztp", "run_1.ztp", "run_0.ztp"},
+                       "run__bin.ztp", {10, 2, 3, 1, 0}, 1,
+                       step_order_warning("run_2.ztp (step 2) comes after run_10.ztp (step 10)",
+                                          "2 more decreases follow")));
+    expect_warned_run(
+        step_order_run({"p_5.ztp", "p_7.ztp", "p_6.ztp", "p_4.ztp"}, "p__bin.ztp", {5, 7, 6, 4}, 2,
+                       step_order_warning("p_6.ztp (step 6) comes after p_7.ztp (step 7)",
+                                          "1 more decrease follows")));
 }
 
 TEST(WarningTest, NoStepOrderWarningWithoutADecrease) {
