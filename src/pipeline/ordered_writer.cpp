@@ -1,7 +1,6 @@
 #include "pipeline/ordered_writer.h"
 
 #include <bit>
-#include <cmath>
 #include <limits>
 
 #include "format/particle_format.h"
@@ -21,7 +20,7 @@ inline void OrderedWriter::write_point(const float* values) {
     at += 4;
     for (std::size_t v = 0; v < format::kPositionWords; ++v, at += 4) {
         const float scaled = values[v] * position_scale_;
-        state_.scaled_overflows += std::isinf(scaled) && !std::isinf(values[v]) ? 1 : 0;
+        state_.scaled_overflows += scaled_overflow(values[v], scaled);
         format::store_word(at, std::bit_cast<std::uint32_t>(scaled), order);
     }
     const float time = values[time_index_];

@@ -1,6 +1,5 @@
 #include "reader/point_reader.h"
 
-#include <cmath>
 #include <limits>
 #include <string>
 
@@ -100,7 +99,7 @@ bool read_point(TextSource& input, BinaryOutput& output, std::int32_t particle_n
         }
         if (v < format::kPositionWords) {
             const float scaled = value * layout.position_scale;
-            state.scaled_overflows += std::isinf(scaled) && !std::isinf(value) ? 1 : 0;
+            state.scaled_overflows += scaled_overflow(value, scaled);
             value = scaled;
         } else if (v == layout.time_index) {
             state.time_sums.single += value;

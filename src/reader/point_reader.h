@@ -2,7 +2,9 @@
 // every point goes straight into its particle record in the output.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "output/binary_output.h"
 #include "output/particle_step.h"
@@ -28,6 +30,14 @@ struct PathState {
     std::int64_t count_line = 0;        // of the current path's count
     std::int64_t scaled_overflows = 0;  // see ParticleStep
 };
+
+// 1 when VALUE, as read, is finite and SCALED, its coordinate once scaled,
+// is not: the scaling overflowed. Without a branch, for the hot loops.
+inline std::int64_t scaled_overflow(float value, float scaled) noexcept {
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    return static_cast<std::int64_t>(std::fabs(scaled) > kLargest) &
+           static_cast<std::int64_t>(std::fabs(value) <= kLargest);
+}
 
 // Reads every path to the end of the input and writes one particle record per
 // point, its x, y and z multiplied by POSITION_SCALE; sets point_count,
