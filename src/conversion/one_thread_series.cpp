@@ -5,6 +5,7 @@
 #include "output/particle_step.h"
 #include "reader/field_reader.h"
 #include "reader/header_reader.h"
+#include "reader/input_warnings.h"
 #include "reader/point_reader.h"
 #include "reader/text_source.h"
 #include "report/report.h"
@@ -23,6 +24,7 @@ void OneThreadSeries::convert_next(ParticleFile& output, const InputDescription&
     } const closed_at_end{input_};
     TextSource source(input_->fd(), std::move(read_buffer_));
     source.set_progress(description.progress);
+    source.set_input_name(description.shown_name);
     const Report report(options_.console, options_.debug_mode, options_.encoding,
                         description.progress);
     const ReadContext context{description.shown_name, report};
@@ -30,8 +32,16 @@ void OneThreadSeries::convert_next(ParticleFile& output, const InputDescription&
     ParticleStep step;
     read_step_header(source, step, context);
     StepBlock block(output, step, description.first, description.shown_name);
+    if (description.warnings != nullptr) {
+        description.warnings->header_accepted(report, description.shown_name, step,
+                                              description.first);
+    }
     stream_step_points(source, step, output.binary(), options_.position_scale, context);
     block.finish(description.step_number, step);
+    if (description.warnings != nullptr) {
+        description.warnings->points_written(report, description.shown_name, step,
+                                             options_.position_scale);
+    }
     report.block_written({description.step_number, step.time_mean, step.point_count,
                           description.first ? &step.labels : nullptr, source.raw_offset(),
                           output.binary().position()});

@@ -4,11 +4,10 @@
 #include <cstdio>
 
 #include "common/tool_exit.h"
+#include "front_end/scale_rate.h"
 #include "front_end/usage.h"
 #include "names/output_name.h"
 #include "names/step_text.h"
-#include "numbers/number_reader.h"
-#include "reader/text_source.h"
 
 namespace zuravavere {
 
@@ -33,15 +32,7 @@ void add_operand(RunSettings& settings, const char* argument) {
 }  // namespace
 
 float read_scale_factor(std::string_view text) {
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end && is_whitespace(static_cast<unsigned char>(*p))) {
-        ++p;
-    }
-    float value = 1.0f;
-    // Like "%f", the number at the start counts and what follows is ignored;
-    // like a point line, infinities, not-a-numbers and hexadecimal are no numbers.
-    return read_float(p, end, value).status == NumberStatus::ok ? value : 1.0f;
+    return read_scale_rate(text).rate;
 }
 
 void clean_argument(std::string& text) {
@@ -83,6 +74,7 @@ RunSettings parse_command_line(int argc, char* argv[]) {
                 break;
             case 'f':
                 settings.scale_factor = read_scale_factor(optarg);
+                settings.scale_text = optarg;
                 settings.scale_given = true;
                 break;
             default:

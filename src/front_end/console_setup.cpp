@@ -1,5 +1,6 @@
 #include "front_end/console_setup.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <string>
@@ -40,15 +41,29 @@ bool locale_uses_utf8(const char* lc_all, const char* lc_ctype, const char* lang
     return normalised == "utf8";
 }
 
+bool same_open_file(int first, int second) {
+    struct stat a;
+    struct stat b;
+    return ::fstat(first, &a) == 0 && ::fstat(second, &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
 ConsoleSetup detect_console_setup() {
     ConsoleSetup setup;
-    if (::isatty(STDOUT_FILENO) == 1 &&
-        locale_uses_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"))) {
+    const bool utf8_locale =
+        locale_uses_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+    const bool output_terminal = ::isatty(STDOUT_FILENO) == 1;
+    if (output_terminal && utf8_locale) {
         setup.encoding = ConsoleEncoding::utf8;
     }
     if (::isatty(STDERR_FILENO) == 1) {
         setup.progress_terminal = stderr;
+        if (utf8_locale) {
+            setup.error_encoding = ConsoleEncoding::utf8;
+        }
     }
+    setup.repeat_failures_on_error =
+        !output_terminal && !same_open_file(STDOUT_FILENO, STDERR_FILENO);
     return setup;
 }
 

@@ -6,11 +6,15 @@
 
 #include "common/tool_exit.h"
 #include "conversion/input_series.h"
+#include "front_end/scale_rate.h"
 #include "names/step_number.h"
+#include "names/step_order.h"
 #include "output/step_block.h"
 #include "reader/conversion_input.h"
+#include "reader/input_warnings.h"
 #include "report/progress_line.h"
 #include "report/report.h"
+#include "report/warning.h"
 
 namespace zuravavere {
 
@@ -42,10 +46,28 @@ std::optional<std::int64_t> progress_size(const std::string& name, const Console
     return static_cast<std::int64_t>(status.st_size);
 }
 
+// The -f value once every option and operand has been taken: a warning for
+// a value that is not wholly one number, a refusal for a rate that makes
+// every coordinate 0 or infinite.
+void check_scale_rate(const RunSettings& settings, std::FILE* console) {
+    if (!settings.scale_given) {
+        return;
+    }
+    const ScaleRate reading = read_scale_rate(settings.scale_text);
+    const std::string warning = scale_rate_warning(settings.scale_text, reading);
+    if (!warning.empty()) {
+        print_warning(console, warning);
+    }
+    if (unusable_scale_rate(reading.rate)) {
+        fatal_error("scaling rate must be a finite number other than 0");
+    }
+}
+
 }  // namespace
 
 int run_conversion(const RunSettings& settings, const ConsoleSetup& console_setup) {
     std::FILE* console = console_setup.console;
+    check_scale_rate(settings, console);
     report_run_start(console);
     if (settings.input_names.empty()) {
         fatal_error("no input file");
@@ -59,6 +81,8 @@ int run_conversion(const RunSettings& settings, const ConsoleSetup& console_setu
     // Every block in it was written to the file when it was committed, so a
     // failure leaves the blocks before it whatever happens to this object.
     std::optional<ParticleFile> output;
+    InputWarnings warnings;
+    const StepDecreases decreases = find_step_decreases(settings.step_texts);
     const std::unique_ptr<InputSeries> series = make_input_series(settings.input_names, options);
     for (int i = 0; i < settings.input_count(); ++i) {
         const std::string& name = settings.input_names[i];
@@ -70,11 +94,17 @@ int run_conversion(const RunSettings& settings, const ConsoleSetup& console_setu
         // The input's line must reach the terminal before a progress line is
         // drawn under it; the report lines clear the progress line themselves.
         std::fflush(console);
+        if (i == decreases.first) {
+            print_warning(
+                console, step_order_warning(settings.input_names[i - 1], settings.step_texts[i - 1],
+                                            name, settings.step_texts[i], decreases.count));
+        }
         std::optional<ProgressLine> progress;
         if (const auto size = progress_size(name, console_setup)) {
             progress.emplace(console_setup.progress_terminal, name, *size);
         }
         InputDescription description{name, step_number(settings.step_texts[i]), i == 0};
+        description.warnings = &warnings;
         if (progress) {
             description.progress = &*progress;
         }

@@ -11,41 +11,65 @@
 #include "front_end/command_line.h"
 #include "front_end/console_setup.h"
 #include "front_end/driver.h"
+#include "front_end/standard_output.h"
 #include "front_end/thread_count.h"
 
 namespace {
 
 using zuravavere::ConsoleEncoding;
+using zuravavere::ConsoleSetup;
 using zuravavere::JapaneseText;
 
-int report_failure(const zuravavere::ToolExit& exit, ConsoleEncoding encoding) {
-    // Standard output first, so that a console showing both keeps their order.
-    std::fflush(stdout);
-    std::FILE* stream =
-        exit.stream() == zuravavere::ConsoleStream::standard_output ? stdout : stderr;
-    std::string text = exit.text();
+// TEXT for a console in ENCODING: the broken-name message is the one text of
+// a failure that is not ASCII.
+std::string in_encoding(const std::string& text, ConsoleEncoding encoding) {
     const std::string broken_name =
         std::string(japanese_text(JapaneseText::broken_kanji, ConsoleEncoding::shift_jis)) + "\n";
-    if (stream == stdout && text == broken_name) {
-        text = std::string(japanese_text(JapaneseText::broken_kanji, encoding)) + "\n";
+    if (text == broken_name) {
+        return std::string(japanese_text(JapaneseText::broken_kanji, encoding)) + "\n";
     }
+    return text;
+}
+
+void print(const std::string& text, std::FILE* stream) {
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
+}
+
+int report_failure(const zuravavere::ToolExit& exit, const ConsoleSetup& console) {
+    // Standard output first, so that a console showing both keeps their order.
+    std::fflush(stdout);
+    if (exit.stream() == zuravavere::ConsoleStream::standard_error) {
+        print(exit.text(), stderr);
+        return exit.status();
+    }
+    print(in_encoding(exit.text(), console.encoding), stdout);
+    // A message that ends the run with a failure is seen where the user looks.
+    if (exit.status() == 1 && console.repeat_failures_on_error) {
+        print(in_encoding(exit.text(), console.error_encoding), stderr);
+    }
     return exit.status();
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int run(int argc, char* argv[], const ConsoleSetup& console) {
     using namespace zuravavere;
-    const ConsoleSetup console = detect_console_setup();
     try {
         RunSettings settings = parse_command_line(argc, argv);
         settings.threads = thread_count(std::getenv(kThreadsVariable));
         return run_conversion(settings, console);
     } catch (const ToolExit& exit) {
-        return report_failure(exit, console.encoding);
+        return report_failure(exit, console);
     } catch (const std::bad_alloc&) {
-        return report_failure(fatal_exit("Memory allocation error"), console.encoding);
+        return report_failure(fatal_exit("Memory allocation error"), console);
     }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    zuravavere::guard_standard_output();
+    const ConsoleSetup console = zuravavere::detect_console_setup();
+    const int status = run(argc, argv, console);
+    zuravavere::check_standard_output();
+    return status;
 }

@@ -11,6 +11,7 @@ struct RunSettings {
     bool swap_output = false;   // -s: every word of the output byte-reversed
     float scale_factor = 1.0f;  // -f VALUE: multiplies x, y and z
     bool scale_given = false;
+    std::string scale_text;  // the last -f value as given, checked before the run starts
     std::vector<std::string> input_names;  // cleaned operands, in command-line order
     std::vector<std::string> step_texts;   // per input, the number found in its name
     std::string output_name;               // from the first input

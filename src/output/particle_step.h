@@ -18,6 +18,8 @@ struct ParticleStep {
     std::int32_t point_count = 0;
     float time_sum = 0.0f;   // over the points read, in single precision
     float time_mean = 0.0f;  // TIME: the mean of the time values; not a number without points
+    // x, y and z values that were finite as read and became infinite once scaled.
+    std::int64_t scaled_overflows = 0;
 };
 
 }  // namespace zuravavere

@@ -27,6 +27,7 @@ void ChunkReader::start(int fd, const TextSource& source, int interrupt_fd) {
     after_line_feed_ = position.after_line_feed;
     exhausted_ = source.input_exhausted();
     failed_ = false;
+    failure_ = 0;
 }
 
 std::size_t ChunkReader::read_more(GrowingArray<char>& bytes, std::size_t size) {
@@ -41,6 +42,7 @@ std::size_t ChunkReader::read_more(GrowingArray<char>& bytes, std::size_t size) 
                 }
                 // A wait that fails is a read that fails, not a stop.
                 failed_ = true;
+                failure_ = errno;
                 exhausted_ = true;
                 return size;
             }
@@ -58,6 +60,7 @@ std::size_t ChunkReader::read_more(GrowingArray<char>& bytes, std::size_t size) 
         if (count <= 0) {
             // The one-thread reader fails when it comes to read here.
             failed_ = count < 0;
+            failure_ = count < 0 ? errno : 0;
             exhausted_ = true;
             return size;
         }
@@ -135,6 +138,7 @@ ChunkExtent ChunkReader::finish(ChunkExtent& extent, GrowingArray<char>& bytes, 
     extent.size = size;
     extent.last = exhausted_ && carry_used_ == carry_.size();
     extent.read_failed = extent.last && failed_;
+    extent.read_error = extent.read_failed ? failure_ : 0;
     offset_ += static_cast<std::int64_t>(size);
     if (size > 0) {
         after_line_feed_ = bytes.data()[size - 1] == '\n';

@@ -21,6 +21,7 @@ struct ChunkExtent {
     SourcePosition start;
     bool last = false;         // nothing of the input follows
     bool read_failed = false;  // with last: reading the file failed after it
+    int read_error = 0;        // then the system's reason, an errno value
 };
 
 class ChunkReader {
@@ -64,6 +65,7 @@ class ChunkReader {
     bool after_line_feed_ = false;
     bool exhausted_ = false;
     bool failed_ = false;
+    int failure_ = 0;  // errno of the failed read
 };
 
 }  // namespace zuravavere

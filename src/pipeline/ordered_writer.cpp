@@ -19,7 +19,9 @@ inline void OrderedWriter::write_point(const float* values) {
     format::store_word(at, static_cast<std::uint32_t>(state_.points), order);
     at += 4;
     for (std::size_t v = 0; v < format::kPositionWords; ++v, at += 4) {
-        format::store_word(at, std::bit_cast<std::uint32_t>(values[v] * position_scale_), order);
+        const float scaled = values[v] * position_scale_;
+        state_.scaled_overflows += scaled_overflow(values[v], scaled);
+        format::store_word(at, std::bit_cast<std::uint32_t>(scaled), order);
     }
     const float time = values[time_index_];
     state_.time_sums.single += time;

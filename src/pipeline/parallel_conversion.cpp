@@ -16,6 +16,7 @@
 #include <optional>
 #include <thread>
 
+#include "common/file_failure.h"
 #include "common/page_block.h"
 #include "common/tool_exit.h"
 #include "format/particle_format.h"
@@ -25,6 +26,7 @@
 #include "pipeline/ordered_writer.h"
 #include "reader/header_reader.h"
 #include "reader/input_file.h"
+#include "reader/input_warnings.h"
 #include "reader/point_reader.h"
 #include "report/report.h"
 
@@ -273,6 +275,7 @@ bool ParallelConversion::Pipeline::read_input(std::size_t index) {
         const Report report(trace.file(), options.debug_mode);
         const ReadContext context{name, report};
         TextSource source(file->fd(), std::move(header_buffer));
+        source.set_input_name(name);
         slot->step = ParticleStep{};
         try {
             read_step_header(source, slot->step, context);
@@ -425,8 +428,9 @@ namespace {
 // current one from an offset, then the next ones as the pipeline delivers them.
 class ChunkSupplier : public ByteSupplier {
   public:
-    ChunkSupplier(Slot& slot, std::size_t offset, std::function<Slot&(Slot&)> next)
-        : slot_(&slot), offset_(offset), next_(std::move(next)) {}
+    ChunkSupplier(Slot& slot, std::size_t offset, std::function<Slot&(Slot&)> next,
+                  std::string_view input_name)
+        : slot_(&slot), offset_(offset), next_(std::move(next)), input_name_(input_name) {}
 
     std::size_t supply(char* destination, std::size_t capacity) override {
         for (;;) {
@@ -438,7 +442,7 @@ class ChunkSupplier : public ByteSupplier {
             }
             if (slot_->extent.last) {
                 if (slot_->extent.read_failed) {
-                    fatal_error("input file read error");
+                    file_failure(input_name_, slot_->extent.read_error, "input file read error");
                 }
                 return 0;
             }
@@ -453,6 +457,7 @@ class ChunkSupplier : public ByteSupplier {
     Slot* slot_;
     std::size_t offset_;
     std::function<Slot&(Slot&)> next_;
+    std::string_view input_name_;
 };
 
 }  // namespace
@@ -507,6 +512,10 @@ void ParallelConversion::convert_next(ParticleFile& output, const InputDescripti
     }
     ParticleStep step = std::move(slot->step);
     StepBlock block(output, step, description.first, description.shown_name);
+    if (description.warnings != nullptr) {
+        description.warnings->header_accepted(report, description.shown_name, step,
+                                              description.first);
+    }
 
     OrderedWriter writer(step, output.binary(), options.position_scale);
     std::int64_t line = slot->first_line;
@@ -525,10 +534,13 @@ void ParallelConversion::convert_next(ParticleFile& output, const InputDescripti
             start.line_number = line + std::count(bytes, bytes + resume, '\n');
             start.after_line_feed =
                 resume == 0 ? slot->extent.start.after_line_feed : bytes[resume - 1] == '\n';
-            ChunkSupplier supplier(*slot, resume, [&p](Slot& done) -> Slot& {
-                p.release(done);
-                return p.wait_parsed();
-            });
+            ChunkSupplier supplier(
+                *slot, resume,
+                [&p](Slot& done) -> Slot& {
+                    p.release(done);
+                    return p.wait_parsed();
+                },
+                description.shown_name);
             TextSource source(supplier, start);
             source.set_progress(description.progress);
             resume_step_points(source, step, output.binary(), options.position_scale, context,
@@ -551,6 +563,10 @@ void ParallelConversion::convert_next(ParticleFile& output, const InputDescripti
         slot = &p.wait_parsed();
     }
     block.finish(description.step_number, step);
+    if (description.warnings != nullptr) {
+        description.warnings->points_written(report, description.shown_name, step,
+                                             options.position_scale);
+    }
     report.block_written({description.step_number, step.time_mean, step.point_count,
                           description.first ? &step.labels : nullptr, bytes_read,
                           output.binary().position()});

@@ -11,6 +11,8 @@
 
 namespace zuravavere {
 
+class InputWarnings;
+
 struct ConversionOptions {
     bool debug_mode = false;
     std::FILE* console = stdout;
@@ -26,6 +28,7 @@ struct InputDescription {
     std::int32_t step_number = 0;
     bool first = false;                   // the first input also writes the file header
     ConsoleProgress* progress = nullptr;  // shown while it is read, if at all
+    InputWarnings* warnings = nullptr;    // of the run, if it has any
 };
 
 }  // namespace zuravavere

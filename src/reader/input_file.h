@@ -7,7 +7,8 @@ namespace zuravavere {
 
 class InputFile {
   public:
-    // Fatal "input file open error" when PATH cannot be opened or is a directory.
+    // Fatal "input file open error", after a line naming PATH and the reason,
+    // when PATH cannot be opened or is a directory.
     explicit InputFile(const std::string& path);
     ~InputFile();
     InputFile(const InputFile&) = delete;

@@ -69,7 +69,7 @@ bool at_line_end_after_blanks(TextSource& input) {
 // Reads one point line and writes its particle record; POINT_LINE is set to
 // its line. False when the input ends before the line.
 bool read_point(TextSource& input, BinaryOutput& output, std::int32_t particle_number,
-                const PointLayout& layout, TimeSums& time_sums, const ReadContext& context,
+                const PointLayout& layout, PathState& state, const ReadContext& context,
                 std::int64_t& point_line) {
     const char* p = input.cursor();
     // A point line usually starts right after the last one's line feed.
@@ -98,10 +98,12 @@ bool read_point(TextSource& input, BinaryOutput& output, std::int32_t particle_n
             p = input.cursor();
         }
         if (v < format::kPositionWords) {
-            value *= layout.position_scale;
+            const float scaled = value * layout.position_scale;
+            state.scaled_overflows += scaled_overflow(value, scaled);
+            value = scaled;
         } else if (v == layout.time_index) {
-            time_sums.single += value;
-            time_sums.precise += value;
+            state.time_sums.single += value;
+            state.time_sums.precise += value;
         }
         output.put_float32(value);
     }
@@ -177,7 +179,7 @@ void resume_step_points(TextSource& input, ParticleStep& step, BinaryOutput& out
         for (; state.path_read < state.path_points; ++state.path_read) {
             std::int64_t point_line = 0;
             if (!read_point(input, output, static_cast<std::int32_t>(state.points + 1), layout,
-                            state.time_sums, context, point_line)) {
+                            state, context, point_line)) {
                 if (state.path_read == 0) {
                     // A last count followed only by whitespace announces nothing.
                     break;
@@ -199,6 +201,7 @@ void finish_step(ParticleStep& step, const PathState& state) {
     step.point_count = static_cast<std::int32_t>(state.points);
     step.time_sum = state.time_sums.single;
     step.time_mean = step_time(state.time_sums.single, state.time_sums.precise, state.points);
+    step.scaled_overflows = state.scaled_overflows;
 }
 
 }  // namespace zuravavere

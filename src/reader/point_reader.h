@@ -2,7 +2,9 @@
 // every point goes straight into its particle record in the output.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "output/binary_output.h"
 #include "output/particle_step.h"
@@ -23,10 +25,19 @@ struct TimeSums {
 struct PathState {
     std::int64_t points = 0;  // numbered so far
     TimeSums time_sums;
-    std::int32_t path_points = 0;  // announced by the current path's count
-    std::int32_t path_read = 0;    // of them read; equal to path_points between paths
-    std::int64_t count_line = 0;   // of the current path's count
+    std::int32_t path_points = 0;       // announced by the current path's count
+    std::int32_t path_read = 0;         // of them read; equal to path_points between paths
+    std::int64_t count_line = 0;        // of the current path's count
+    std::int64_t scaled_overflows = 0;  // see ParticleStep
 };
+
+// 1 when VALUE, as read, is finite and SCALED, its coordinate once scaled,
+// is not: the scaling overflowed. Without a branch, for the hot loops.
+inline std::int64_t scaled_overflow(float value, float scaled) noexcept {
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    return static_cast<std::int64_t>(std::fabs(scaled) > kLargest) &
+           static_cast<std::int64_t>(std::fabs(value) <= kLargest);
+}
 
 // Reads every path to the end of the input and writes one particle record per
 // point, its x, y and z multiplied by POSITION_SCALE; sets point_count,
@@ -39,7 +50,8 @@ void stream_step_points(TextSource& input, ParticleStep& step, BinaryOutput& out
 void resume_step_points(TextSource& input, ParticleStep& step, BinaryOutput& output,
                         float position_scale, const ReadContext& context, PathState state);
 
-// Sets point_count, time_sum and time_mean from the state after the last path.
+// Sets point_count, time_sum, time_mean and scaled_overflows from the state
+// after the last path.
 void finish_step(ParticleStep& step, const PathState& state);
 
 }  // namespace zuravavere

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/file_failure.h"
 #include "common/tool_exit.h"
 
 namespace zuravavere {
@@ -65,7 +66,10 @@ bool TextSource::fill_more() {
             if (errno == EINTR) {
                 continue;
             }
-            fatal_error("input file read error");
+            if (input_name_.empty()) {
+                fatal_error("input file read error");
+            }
+            file_failure(input_name_, errno, "input file read error");
         }
         if (count == 0) {
             exhausted_ = true;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/console_progress.h"
@@ -80,6 +81,8 @@ class TextSource {
 
     // PROGRESS hears of every refill how many bytes have been read.
     void set_progress(ConsoleProgress* progress) noexcept { progress_ = progress; }
+    // A failed read names NAME, which must outlive the source, and the system's reason.
+    void set_input_name(std::string_view name) noexcept { input_name_ = name; }
 
     const char* cursor() const noexcept { return cursor_; }
     const char* limit() const noexcept { return limit_; }
@@ -163,6 +166,7 @@ class TextSource {
     bool exhausted_ = false;
     bool ends_with_line_feed_ = false;  // of the bytes read so far
     ConsoleProgress* progress_ = nullptr;
+    std::string_view input_name_;
 };
 
 }  // namespace zuravavere

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "format/particle_format.h"
+#include "report/warning.h"
 
 namespace zuravavere {
 
@@ -64,6 +65,13 @@ void Report::block_written(const WrittenBlock& block) const {
                  static_cast<int>(read_text.size()), read_text.data());
     std::fprintf(console_, "%" PRId64 " %.*s\n", block.bytes_written,
                  static_cast<int>(written_text.size()), written_text.data());
+}
+
+void Report::warning(std::string_view text) const {
+    if (!text.empty()) {
+        clear_progress();
+        print_warning(console_, text, warnings_);
+    }
 }
 
 void Report::trace_file_header(const std::vector<std::string>& labels) const {

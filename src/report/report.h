@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/japanese_text.h"
@@ -36,8 +37,12 @@ class Report {
     // A PROGRESS display, when there is one, is cleared before every line.
     Report(std::FILE* console, bool debug_mode,
            ConsoleEncoding encoding = ConsoleEncoding::shift_jis,
-           ConsoleProgress* progress = nullptr)
-        : console_(console), debug_mode_(debug_mode), encoding_(encoding), progress_(progress) {}
+           ConsoleProgress* progress = nullptr, std::FILE* warnings = stderr)
+        : console_(console),
+          debug_mode_(debug_mode),
+          encoding_(encoding),
+          progress_(progress),
+          warnings_(warnings) {}
 
     // Lines formatted earlier by a Report of their own, such as the debug
     // lines of a header read ahead.
@@ -58,6 +63,10 @@ class Report {
     // then, in every mode, the separator and " time_step ..." lines and the
     // bytes-read and bytes-written lines in the console's encoding.
     void block_written(const WrittenBlock& block) const;
+
+    // A warning about the input on WARNINGS, after the lines before it (see
+    // print_warning); nothing for the empty text.
+    void warning(std::string_view text) const;
 
   private:
     void trace_file_header(const std::vector<std::string>& labels) const;
@@ -82,6 +91,7 @@ class Report {
     bool debug_mode_;
     ConsoleEncoding encoding_;
     ConsoleProgress* progress_;
+    std::FILE* warnings_;
 };
 
 }  // namespace zuravavere

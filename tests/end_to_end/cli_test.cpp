@@ -96,15 +96,17 @@ TEST(CommandLineConversionTest, Options) {
         changed_run({"-f", "2.5", "ex_12.ztp"}, false, 2.5f),
         changed_run({"-f2.5", "ex_12.ztp"}, false, 2.5f),
         changed_run({"ex_12.ztp", "-f", "-0.5"}, false, -0.5f),
-        changed_run({"-f", "1e-3abc", "ex_12.ztp"}, false, 1e-3f),
         changed_run({"-sf", "3", "ex_12.ztp"}, true, 3.0f),
-        // No number at the start of the value: nothing is scaled.
-        ex_12_run({"-f", "not-a-number", "ex_12.ztp"}, plain_two_paths_run()),
-        ex_12_run({"-f", "inf", "ex_12.ztp"}, plain_two_paths_run()),
-        ex_12_run({"-f", "", "ex_12.ztp"}, plain_two_paths_run()),
-        // The scale takes the next argument, even a file name.
-        two_paths_run({"-f", "ex_12.ztp", "run_7.ztp"}, {"ex_12.ztp", "run_7.ztp"}, "run__bin.ztp",
-                      7, two_paths_console("run_7.ztp", "run__bin.ztp", 7)),
+        // The scale takes the next argument, even a file name, which holds
+        // no number (the values that are not wholly one number: WarningTest).
+        [] {
+            GoldenRun run =
+                two_paths_run({"-f", "ex_12.ztp", "run_7.ztp"}, {"ex_12.ztp", "run_7.ztp"},
+                              "run__bin.ztp", 7, two_paths_console("run_7.ztp", "run__bin.ztp", 7));
+            run.console.standard_error =
+                "zuravavere: warning: -f \"ex_12.ztp\": no number in it; the rate stays 1\n";
+            return run;
+        }(),
         // Debug mode wherever the option stands.
         ex_12_run({"-v", "ex_12.ztp"}, debug_run),
         ex_12_run({"ex_12.ztp", "-v"}, debug_run),
@@ -132,7 +134,9 @@ TEST(OptionTest, OptionAfterTheOptionsEndIsAnInput) {
 
         // No file is called -v: the run stops there, after the first block.
         expect_console(result, {plain_two_paths_run() + input_line("-v", "ex__bin.ztp"),
-                                "riviro : input file open error\n", 255});
+                                "zuravavere: -v: No such file or directory\n"
+                                "riviro : input file open error\n",
+                                255});
         EXPECT_TRUE(same_bytes(two_paths_output(12), sandbox.read_file("ex__bin.ztp")));
     }
 }
@@ -183,6 +187,7 @@ TEST(ConsoleOrderTest, BothStreamsOnOneConsoleKeepTheirOrder) {
         // Standard output, buffered in a pipe, comes out before the fatal message.
         {{"ex_12.ztp", "missing_13.ztp"},
          plain_two_paths_run() + input_line("missing_13.ztp", "ex__bin.ztp") +
+             "zuravavere: missing_13.ztp: No such file or directory\n"
              "riviro : input file open error\n",
          255},
         {{"-x"}, "zuravavere: invalid option -- 'x'\n" + kUsage, 255},

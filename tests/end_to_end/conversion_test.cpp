@@ -125,6 +125,13 @@ GoldenRun series_run(const std::string& what, const std::vector<SeriesInput>& se
     return run;
 }
 
+// RUN, whose steps go down once, where ORDER says: the one warning of the run
+// on standard error, nothing else changed.
+GoldenRun with_warning(GoldenRun run, const std::string& order) {
+    run.console.standard_error = step_order_warning(order);
+    return run;
+}
+
 // s_1.ztp to s_300.ztp, all holding the two paths, converted in that order.
 GoldenRun three_hundred_inputs() {
     GoldenRun run = {.what = "no fixed limit on the number of inputs",
@@ -193,19 +200,21 @@ TEST(ConversionTest, BlocksAndSeries) {
          .output = "ex__bin.ztp",
          .output_bytes = two_paths_output(12)},
         // Header 96 + 80; blocks 12 + 20 per point.
-        series_run("one block per input in command-line order",
-                   {
-                       {"run_0100.ztp", kStep100, 100, 208},
-                       {"run_0200.ztp", kStep200, 200, 260},
-                       {"run-0005.ztp", kStepMinus5, -5, 292},
-                   },
-                   "run__bin.ztp"),
-        series_run("no sorting by step number",
-                   {
-                       {"run_0200.ztp", kStep200, 200, 228},
-                       {"run_0100.ztp", kStep100, 100, 260},
-                   },
-                   "run__bin.ztp"),
+        with_warning(series_run("one block per input in command-line order",
+                                {
+                                    {"run_0100.ztp", kStep100, 100, 208},
+                                    {"run_0200.ztp", kStep200, 200, 260},
+                                    {"run-0005.ztp", kStepMinus5, -5, 292},
+                                },
+                                "run__bin.ztp"),
+                     "run-0005.ztp (step -5) comes after run_0200.ztp (step 200)"),
+        with_warning(series_run("no sorting by step number",
+                                {
+                                    {"run_0200.ztp", kStep200, 200, 228},
+                                    {"run_0100.ztp", kStep100, 100, 260},
+                                },
+                                "run__bin.ztp"),
+                     "run_0100.ztp (step 100) comes after run_0200.ztp (step 200)"),
         series_run("the output lands beside the first input and keeps its name",
                    {
                        {"dir/p-0005.ztp", kStepMinus5, -5, 208},

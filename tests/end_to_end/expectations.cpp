@@ -21,6 +21,10 @@ void expect_console(const ToolResult& result, const Console& expected) {
     EXPECT_EQ(result.exit_status, expected.exit_status) << "exit status";
 }
 
+Console failed_with(const std::string& console, const std::string& message) {
+    return {console + message, message, 1};
+}
+
 void expect_golden_runs(const std::vector<GoldenRun>& runs) {
     for (const GoldenRun& run : runs) {
         SCOPED_TRACE(run.what);

@@ -24,6 +24,11 @@ struct Console {
 // Compares the two streams and the status one by one.
 void expect_console(const ToolResult& result, const Console& expected);
 
+// A run that ends with status 1 and MESSAGE after the CONSOLE lines on
+// standard output, a pipe of its own: the message is repeated on standard
+// error.
+Console failed_with(const std::string& console, const std::string& message);
+
 // A file in the folder before the run.
 struct InputFile {
     std::string name;  // relative to the folder

@@ -134,6 +134,18 @@ inline std::string two_paths_debug_report(std::string_view input, std::string_vi
            step_report(step, "1.000000", 3) + byte_counts(kTwoPathsInputSize, written);
 }
 
+// The run's warning on standard error for steps that go down, at the input
+// that ORDER names ("b_3.ztp (step 3) comes after a_5.ztp (step 5)");
+// FOLLOWING says how many more decreases come.
+inline std::string step_order_warning(std::string_view order,
+                                      std::string_view following = "no other decrease follows") {
+    return "zuravavere: warning: " + std::string(order) +
+           ": the blocks are written in command-line order, not in step order; " +
+           std::string(following) +
+           ". Sort the inputs numerically, as in zuravavere $(ls -v run_*.ztp), or name them "
+           "with zero-padded numbers (run_0008.ztp)\n";
+}
+
 // The whole console of a plain run whose one input holds the two paths.
 inline std::string two_paths_console(std::string_view input, std::string_view output,
                                      std::int32_t step) {

@@ -95,26 +95,28 @@ struct OpenFaultCase {
 // Every case runs in a folder holding o_1.ztp and o_2.ztp (the small input),
 // a directory d_3.ztp and, as o__bin.ztp's neighbour, nothing else.
 TEST(OpenFaultTest, UnusableInputsAndOutputs) {
-    const std::string error = "riviro : input file open error\n";
+    const auto error = [](const std::string& reason) {
+        return "zuravavere: " + reason + "\nriviro : input file open error\n";
+    };
     const OpenFaultCase cases[] = {
         {"a directory as the first input",
          {"d_3.ztp", "o_1.ztp"},
          "---\n" + input_line("d_3.ztp", "d__bin.ztp"),
-         error,
+         error("d_3.ztp: Is a directory"),
          false,
          {}},
         {"a directory as a later input",
          {"o_1.ztp", "d_3.ztp", "o_2.ztp"},
          "---\n" + small_report("o_1.ztp", "o__bin.ztp", 1, 316) +
              input_line("d_3.ztp", "o__bin.ztp"),
-         error,
+         error("d_3.ztp: Is a directory"),
          true,
          {1}},
         {"a path through a regular file",
          {"o_1.ztp", "o_2.ztp/o_4.ztp"},
          "---\n" + small_report("o_1.ztp", "o__bin.ztp", 1, 316) +
              input_line("o_2.ztp/o_4.ztp", "o__bin.ztp"),
-         error,
+         error("o_2.ztp/o_4.ztp: Not a directory"),
          true,
          {1}},
         {"an output name that is a directory",
@@ -275,7 +277,8 @@ TEST(GarbageInputTest, RefusedWithAnEmptyOutput) {
 
         const ToolResult result = sandbox.run({"g_1.ztp"});
 
-        expect_console(result, {"---\n" + input_line("g_1.ztp", "g__bin.ztp") + c.message, "", 1});
+        expect_console(result,
+                       failed_with("---\n" + input_line("g_1.ztp", "g__bin.ztp"), c.message));
         expect_output_left_empty(sandbox, "g_1.ztp", "g__bin.ztp");
     }
 }

@@ -91,9 +91,8 @@ TEST(DataErrorTest, NamesTheLineAndWhatWasFound) {
 
         const ToolResult result = sandbox.run({"bad_3.ztp"});
 
-        expect_console(result, {"---\n" + input_line("bad_3.ztp", "bad__bin.ztp") +
-                                    "Error: bad_3.ztp:" + c.message + "\n",
-                                "", 1});
+        expect_console(result, failed_with("---\n" + input_line("bad_3.ztp", "bad__bin.ztp"),
+                                           "Error: bad_3.ztp:" + c.message + "\n"));
         // Cut back to nothing: not even the header of the failed first input stays.
         expect_output_left_empty(sandbox, "bad_3.ztp", "bad__bin.ztp");
     }
@@ -120,11 +119,16 @@ TEST(DataErrorTest, LaterInputLeavesTheEarlierBlocksOnly) {
         const ToolResult result = sandbox.run({"ex_12.ztp", "ex_13.ztp", "bad_3.ztp", "ex_14.ztp"});
 
         const std::string line = bad.size() < 1000 ? "8" : "70006";
-        expect_console(result, {"---\n" + two_paths_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
-                                    two_paths_report("ex_13.ztp", "ex__bin.ztp", 13, 424) +
-                                    input_line("bad_3.ztp", "ex__bin.ztp") + "Error: bad_3.ztp:" +
-                                    line + ": expected 5 numbers on a point line, found 4\n",
-                                "", 1});
+        const std::string message =
+            "Error: bad_3.ztp:" + line + ": expected 5 numbers on a point line, found 4\n";
+        // Step 3 after 13: warned about once the input's turn has come.
+        expect_console(
+            result,
+            {"---\n" + two_paths_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
+                 two_paths_report("ex_13.ztp", "ex__bin.ztp", 13, 424) +
+                 input_line("bad_3.ztp", "ex__bin.ztp") + message,
+             step_order_warning("bad_3.ztp (step 3) comes after ex_13.ztp (step 13)") + message,
+             1});
         EXPECT_TRUE(same_bytes(two_paths_output({12, 13}), sandbox.read_file("ex__bin.ztp")));
     }
 }
@@ -158,9 +162,9 @@ TEST(FormatErrorTest, NotAParticleFile) {
 
             const ToolResult result = sandbox.run(arguments);
 
-            expect_console(result, {"---\n" + input_line("e_1.ztp", "e__bin.ztp") +
-                                        (debug ? c.trace : "") + kNotParticleFile,
-                                    "", 1});
+            expect_console(result, failed_with("---\n" + input_line("e_1.ztp", "e__bin.ztp") +
+                                                   (debug ? c.trace : ""),
+                                               kNotParticleFile));
             // Created for the first input, and left empty.
             expect_output_left_empty(sandbox, "e_1.ztp", "e__bin.ztp");
         }
@@ -176,7 +180,9 @@ TEST(FormatErrorTest, NotAParticleFileAfterOthersKeepsTheirBlocks) {
 
     expect_console(result, {"---\n" + two_paths_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
                                 input_line("e_1.ztp", "ex__bin.ztp") + kNotParticleFile,
-                            "", 1});
+                            step_order_warning("e_1.ztp (step 1) comes after ex_12.ztp (step 12)") +
+                                kNotParticleFile,
+                            1});
     EXPECT_TRUE(same_bytes(two_paths_output(12), sandbox.read_file("ex__bin.ztp")));
 }
 
@@ -188,11 +194,10 @@ TEST(FormatErrorTest, NoTimeVariable) {
     const ToolResult result = sandbox.run({"-v", "notime_1.ztp"});
 
     expect_console(result,
-                   {"---\n" + input_line("notime_1.ztp", "notime__bin.ztp") +
-                        "PART: VIDUVOZADIV\nMAJOR_VERSION_BIN: 1\nMINOR_VERSION: 0\nNLABEL: 2\n"
-                        "LLVER[0]: t1meLLVER[1]: tim e" +
-                        kNoTimeVariable,
-                    "", 1});
+                   failed_with("---\n" + input_line("notime_1.ztp", "notime__bin.ztp") +
+                                   "PART: VIDUVOZADIV\nMAJOR_VERSION_BIN: 1\nMINOR_VERSION: "
+                                   "0\nNLABEL: 2\nLLVER[0]: t1meLLVER[1]: tim e",
+                               kNoTimeVariable));
     expect_output_left_empty(sandbox, "notime_1.ztp", "notime__bin.ztp");
 }
 
@@ -205,17 +210,21 @@ TEST(FormatErrorTest, LaterInputWithAnotherVariableCount) {
 
     const ToolResult result = sandbox.run({"ex_12.ztp", "three_5.ztp", "ex_13.ztp"});
 
-    expect_console(result, {"---\n" + two_paths_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
-                                input_line("three_5.ztp", "ex__bin.ztp") +
-                                "Error: three_5.ztp: has 3 variables, the first input has 2\n",
-                            "", 1});
+    const std::string message = "Error: three_5.ztp: has 3 variables, the first input has 2\n";
+    expect_console(
+        result,
+        {"---\n" + two_paths_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
+             input_line("three_5.ztp", "ex__bin.ztp") + message,
+         step_order_warning("three_5.ztp (step 5) comes after ex_12.ztp (step 12)") + message, 1});
     EXPECT_TRUE(same_bytes(two_paths_output(12), sandbox.read_file("ex__bin.ztp")));
 }
 
 TEST(OpenErrorTest, MissingFirstInputCreatesNoOutput) {
     expect_nothing_written({"missing_1.ztp", "ex_12.ztp"},
                            {"---\n" + input_line("missing_1.ztp", "missing__bin.ztp"),
-                            "riviro : input file open error\n", 255});
+                            "zuravavere: missing_1.ztp: No such file or directory\n"
+                            "riviro : input file open error\n",
+                            255});
 }
 
 TEST(OpenErrorTest, OutputThatCannotBeCreated) {
@@ -239,7 +248,9 @@ TEST(OpenErrorTest, MissingLaterInputStopsTheRun) {
 
     expect_console(result, {"---\n" + two_paths_report("ex_12.ztp", "ex__bin.ztp", 12, 340) +
                                 input_line("missing_13.ztp", "ex__bin.ztp"),
-                            "riviro : input file open error\n", 255});
+                            "zuravavere: missing_13.ztp: No such file or directory\n"
+                            "riviro : input file open error\n",
+                            255});
     EXPECT_TRUE(same_bytes(two_paths_output(12), sandbox.read_file("ex__bin.ztp")));
 }
 

@@ -92,7 +92,7 @@ TEST(BrokenNameTest, StopsBeforeAnyFileIsTouched) {
 
         const ToolResult result = sandbox.run(arguments);
 
-        expect_console(result, {kBrokenKanji, "", 1});
+        expect_console(result, failed_with("", kBrokenKanji));
         EXPECT_EQ(sandbox.files(), inputs);
     }
 }

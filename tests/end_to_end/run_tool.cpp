@@ -259,8 +259,17 @@ ToolResult Sandbox::spawn(const std::string& program, const std::string& name,
     check(posix_spawn_file_actions_init(&actions), "posix_spawn_file_actions_init");
     check(posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0),
           "posix_spawn_file_actions_addopen");
-    check(posix_spawn_file_actions_adddup2(&actions, out.write_end(), 1),
-          "posix_spawn_file_actions_adddup2");
+    if (streams == Streams::output_device_full) {
+        check(posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0),
+              "posix_spawn_file_actions_addopen");
+    } else {
+        check(posix_spawn_file_actions_adddup2(&actions, out.write_end(), 1),
+              "posix_spawn_file_actions_adddup2");
+    }
+    if (streams == Streams::output_pipe_closed) {
+        // Every write to standard output then fails with EPIPE, or SIGPIPE.
+        out.close_read();
+    }
     const int error_target = streams == Streams::merged ? out.write_end() : err.write_end();
     check(posix_spawn_file_actions_adddup2(&actions, error_target, 2),
           "posix_spawn_file_actions_adddup2");
@@ -280,8 +289,17 @@ ToolResult Sandbox::spawn(const std::string& program, const std::string& name,
         ignore.sa_handler = SIG_IGN;
         check(::sigaction(SIGXFSZ, &ignore, &saved_action), "sigaction");
     }
+    // SIGPIPE as a shell gives it, whatever the test process does with it.
+    posix_spawnattr_t attributes;
+    check(posix_spawnattr_init(&attributes), "posix_spawnattr_init");
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    check(posix_spawnattr_setsigdefault(&attributes, &defaults), "posix_spawnattr_setsigdefault");
+    check(posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF), "posix_spawnattr_setflags");
     const int spawned =
-        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     if (file_size_limit_ != 0) {
         check(::setrlimit(RLIMIT_FSIZE, &saved_limit), "setrlimit");
         check(::sigaction(SIGXFSZ, &saved_action, nullptr), "sigaction");
@@ -305,8 +323,9 @@ ToolResult Sandbox::spawn(const std::string& program, const std::string& name,
         result.exit_status = 256 + WTERMSIG(status);
     }
 
-    const std::string command = describe_command(name, arguments, environment) +
-                                (streams == Streams::merged ? " 2>&1" : "");
+    const char* const redirections[] = {"", " 2>&1", " | (closed)", " > /dev/full"};
+    const std::string command =
+        describe_command(name, arguments, environment) + redirections[static_cast<int>(streams)];
     log_ += "command: " + command + "\nin: " + folder_.string() +
             "\nexit status: " + std::to_string(result.exit_status) + "\nstandard output: \"" +
             printable(result.standard_output) + "\"\nstandard error: \"" +

@@ -23,8 +23,9 @@ Bytes to_bytes(std::string_view text);
 std::string fixture_text(const std::string& fixture);
 
 // Separate pipes for the two console streams, or one pipe for both, which
-// shows the order in which their bytes reach a console.
-enum class Streams { separate, merged };
+// shows the order in which their bytes reach a console; or standard output
+// that fails: a pipe whose reader has gone, or /dev/full.
+enum class Streams { separate, merged, output_pipe_closed, output_device_full };
 
 struct ToolResult {
     std::string standard_output;  // both streams when merged

@@ -129,7 +129,7 @@ TEST_F(TerminalTest, BrokenNameMessageInUtf8OnAUtf8Terminal) {
                    {"\xE6\xBC\xA2\xE5\xAD\x97\xE3\x82\xB3\xE3\x83\xBC\xE3\x83\x89\xE3\x81\x8C\xE4"
                     "\xB8\x8D\xE6\xAD\xA3\xE3\x81\xA7\xE3\x81\x82\xE3\x82\x8B\r\n",
                     "", 1});
-    expect_console(piped, {kBrokenKanji, "", 1});
+    expect_console(piped, failed_with("", kBrokenKanji));
 }
 
 }  // namespace

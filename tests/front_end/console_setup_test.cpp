@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace zuravavere {
 namespace {
 
@@ -31,6 +34,29 @@ TEST(LocaleUsesUtf8, TheVariableThatSetsLcCtypeDecides) {
                      << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-") << " "
                      << (c.lang ? c.lang : "-"));
         EXPECT_EQ(locale_uses_utf8(c.lc_all, c.lc_ctype, c.lang), c.utf8);
+    }
+}
+
+// 2>&1 gives both streams one file; two pipes or two files are two.
+TEST(SameOpenFile, DuplicatesAndOpeningsOfOneFileAreOneFile) {
+    int first[2];
+    int second[2];
+    ASSERT_EQ(::pipe(first), 0);
+    ASSERT_EQ(::pipe(second), 0);
+    const int duplicate = ::dup(first[1]);
+    const int null_once = ::open("/dev/null", O_WRONLY);
+    const int null_twice = ::open("/dev/null", O_WRONLY);
+
+    EXPECT_TRUE(same_open_file(first[1], duplicate));
+    EXPECT_TRUE(same_open_file(first[0], first[1]));  // the two ends of one pipe
+    EXPECT_FALSE(same_open_file(first[1], second[1]));
+    EXPECT_TRUE(same_open_file(null_once, null_twice));
+    EXPECT_FALSE(same_open_file(first[1], null_once));
+    EXPECT_FALSE(same_open_file(first[1], -1));  // a closed descriptor is no file
+
+    for (const int fd :
+         {first[0], first[1], second[0], second[1], duplicate, null_once, null_twice}) {
+        ::close(fd);
     }
 }
 

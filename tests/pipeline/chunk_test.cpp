@@ -230,6 +230,8 @@ TEST(ChunkReader, AFailedWaitIsAFailedReadAndASignalWaitsAgain) {
         EXPECT_TRUE(std::string(bytes.data(), extent.size) == expected);
         EXPECT_TRUE(extent.last);
         EXPECT_EQ(extent.read_failed, !c.reads_on);
+        // The system's reason goes with the failure, for the message that names it.
+        EXPECT_EQ(extent.read_error, c.reads_on ? 0 : c.poll_errno);
         for (const int fd : {data[0], interrupt[0], interrupt[1]}) {
             ::close(fd);
         }
