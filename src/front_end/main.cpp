@@ -12,6 +12,7 @@
 #include "front_end/console_setup.h"
 #include "front_end/driver.h"
 #include "front_end/thread_count.h"
+#include "output/stop_signals.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ int report_failure(const zuravavere::ToolExit& exit, ConsoleEncoding encoding) {
 int main(int argc, char* argv[]) {
     using namespace zuravavere;
     const ConsoleSetup console = detect_console_setup();
+    handle_stop_signals();
     try {
         RunSettings settings = parse_command_line(argc, argv);
         settings.threads = thread_count(std::getenv(kThreadsVariable));
