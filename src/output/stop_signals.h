@@ -5,7 +5,7 @@
 // started with these signals blocked.
 #pragma once
 
-#include <signal.h>
+#include <csignal>
 
 namespace zuravavere {
 

@@ -75,6 +75,11 @@ std::string drain(int fd) {
 
 RunningTool::RunningTool(const Sandbox& sandbox, const std::vector<std::string>& arguments,
                          const std::vector<std::string>& environment, const StartOptions& options) {
+    start(sandbox, arguments, environment, options);
+}
+
+void RunningTool::start(const Sandbox& sandbox, const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& environment, const StartOptions& options) {
     testing::ArgumentVector argv("zuravavere", arguments);
     testing::ArgumentVector envp(environment);
     const std::string folder = sandbox.folder().string();

@@ -41,6 +41,9 @@ class RunningTool {
     ToolResult wait();
 
   private:
+    void start(const Sandbox& sandbox, const std::vector<std::string>& arguments,
+               const std::vector<std::string>& environment, const StartOptions& options);
+
     pid_t pid_ = -1;
     int out_ = -1;
     int err_ = -1;
