@@ -29,7 +29,7 @@ bool still_named(int fd, const std::string& path) {
 
 }  // namespace
 
-LockedOutput open_locked_output(const std::string& path) {
+LockedOutput open_locked_output(const std::string& path, LockFunction lock) {
     for (int round = 1;; ++round) {
         const bool last_round = round == kOpenRounds;
         LockedOutput output;
@@ -45,7 +45,7 @@ LockedOutput open_locked_output(const std::string& path) {
         if (output.fd < 0) {
             output_file_error(path, errno, kOutputOpenError);
         }
-        if (::flock(output.fd, LOCK_EX | LOCK_NB) == 0) {
+        if (lock(output.fd, LOCK_EX | LOCK_NB) == 0) {
             output.locked = true;
         } else if (errno == EWOULDBLOCK) {
             ::close(output.fd);

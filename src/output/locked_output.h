@@ -2,6 +2,8 @@
 // created it, and locked so that one run at a time writes it.
 #pragma once
 
+#include <sys/file.h>
+
 #include <string>
 
 #include "output/file_identity.h"
@@ -22,9 +24,12 @@ struct LockedOutput {
     std::string lock_warning;
 };
 
-// Opens PATH for writing, creating it when missing, and locks it. Fatal
-// "output file open error" when it cannot be opened, or when another run
-// holds its lock; nothing is removed, truncated or written then.
-LockedOutput open_locked_output(const std::string& path);
+using LockFunction = int (*)(int fd, int operation);
+
+// Opens PATH for writing, creating it when missing, and locks it with LOCK
+// (flock). Fatal "output file open error" when it cannot be opened, or when
+// another run holds its lock; nothing is removed, truncated or written
+// then. Any other failure to lock leaves it unlocked, with a warning.
+LockedOutput open_locked_output(const std::string& path, LockFunction lock = ::flock);
 
 }  // namespace zuravavere

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "common/tool_exit.h"
 #include "output/binary_output.h"
+#include "output/locked_output.h"
 #include "support/test_files.h"
 
 namespace zuravavere {
@@ -100,6 +102,24 @@ TEST(OutputLifecycle, LockedOutputIsRefusedUntouched) {
     }
     ::close(holder);
     EXPECT_EQ(file_bytes(path), (std::vector<unsigned char>{'o', 'l', 'd'}));
+}
+
+// A file system without locks (flock failing otherwise than EWOULDBLOCK):
+// the run goes on unlocked, and says so once.
+TEST(OutputLifecycle, OutputThatCannotBeLockedIsOpenedWithAWarning) {
+    TemporaryFolder folder;
+    const std::string path = (folder.path() / "out.bin").string();
+    const LockedOutput output = open_locked_output(path, [](int, int) {
+        errno = ENOLCK;
+        return -1;
+    });
+    EXPECT_GE(output.fd, 0);
+    EXPECT_TRUE(output.created);
+    EXPECT_FALSE(output.locked);
+    EXPECT_EQ(output.lock_warning, "zuravavere: warning: " + path +
+                                       ": cannot be locked (No locks available); another run "
+                                       "could write it at the same time\n");
+    ::close(output.fd);
 }
 
 }  // namespace
