@@ -13,6 +13,7 @@ class ParallelSeries : public InputSeries {
         : conversion_(input_names, options) {}
 
     void open_next() override { conversion_.open_next(); }
+    void output_opened(const FileIdentity& output) override { conversion_.output_opened(output); }
     void convert_next(ParticleFile& output, const InputDescription& description) override {
         conversion_.convert_next(output, description);
     }

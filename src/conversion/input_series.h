@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "output/file_identity.h"
 #include "output/step_block.h"
 #include "reader/conversion_input.h"
 
@@ -17,8 +18,12 @@ class InputSeries {
   public:
     virtual ~InputSeries() = default;
 
-    // Opens the next input; throws what opening it threw.
+    // Opens the next input; throws what opening it threw, and "output file
+    // is also an input" for an input that is the output.
     virtual void open_next() = 0;
+    // The output has been created as OUTPUT, once the first input is open:
+    // no later input is opened before this is known.
+    virtual void output_opened(const FileIdentity& output) = 0;
     // Converts the input open_next() opened: appends its block to OUTPUT and
     // prints its report lines. On any failure the output is cut back to
     // where this input began and the failure propagates.

@@ -6,6 +6,7 @@
 #include "reader/field_reader.h"
 #include "reader/header_reader.h"
 #include "reader/input_warnings.h"
+#include "reader/output_as_input.h"
 #include "reader/point_reader.h"
 #include "reader/text_source.h"
 #include "report/report.h"
@@ -14,6 +15,9 @@ namespace zuravavere {
 
 void OneThreadSeries::open_next() {
     input_.emplace(input_names_[next_input_++]);
+    if (output_) {
+        refuse_the_output_as_input(input_->fd(), *output_);
+    }
 }
 
 void OneThreadSeries::convert_next(ParticleFile& output, const InputDescription& description) {

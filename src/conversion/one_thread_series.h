@@ -19,6 +19,7 @@ class OneThreadSeries : public InputSeries {
         : input_names_(input_names), options_(options) {}
 
     void open_next() override;
+    void output_opened(const FileIdentity& output) override { output_ = output; }
     void convert_next(ParticleFile& output, const InputDescription& description) override;
 
   private:
@@ -27,6 +28,7 @@ class OneThreadSeries : public InputSeries {
     std::size_t next_input_ = 0;
     std::optional<InputFile> input_;  // opened and not converted yet
     std::vector<char> read_buffer_;   // kept from input to input
+    std::optional<FileIdentity> output_;
 };
 
 }  // namespace zuravavere

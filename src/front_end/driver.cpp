@@ -20,8 +20,9 @@ namespace zuravavere {
 
 namespace {
 
-// Creating the output truncates it, so it must not be one of the inputs: by
-// name, or by device and inode when it exists (hard and symbolic links).
+// Writing the output destroys what it held, so it must not be one of the
+// inputs: by name, or by device and inode when it exists (hard and symbolic
+// links). An output created by the run is checked as each later input opens.
 void check_output_is_no_input(const RunSettings& settings) {
     struct stat output;
     const bool output_exists = ::stat(settings.output_name.c_str(), &output) == 0;
@@ -32,6 +33,14 @@ void check_output_is_no_input(const RunSettings& settings) {
         if (name == settings.output_name || same_file) {
             fatal_error("output file is also an input");
         }
+    }
+}
+
+// After the console lines so far, as their order on a shared console needs.
+void report_lock_warning(std::FILE* console, const std::string& warning) {
+    if (!warning.empty()) {
+        std::fflush(console);
+        std::fputs(warning.c_str(), stderr);
     }
 }
 
@@ -90,6 +99,8 @@ int run_conversion(const RunSettings& settings, const ConsoleSetup& console_setu
         series->open_next();
         if (i == 0) {
             output.emplace(settings.output_name, byte_order);
+            series->output_opened(output->identity());
+            report_lock_warning(console, output->lock_warning());
         }
         // The input's line must reach the terminal before a progress line is
         // drawn under it; the report lines clear the progress line themselves.
@@ -110,7 +121,8 @@ int run_conversion(const RunSettings& settings, const ConsoleSetup& console_setu
         }
         series->convert_next(*output, description);
     }
-    return output->close() ? 0 : -1;
+    output->close();
+    return 0;
 }
 
 }  // namespace zuravavere

@@ -8,8 +8,8 @@
 namespace zuravavere {
 
 // Converts every input in order into the one output file. Returns the exit
-// status: 0, or -1 when closing the output fails. Refuses to run without an
-// input or with an output that is one of the inputs.
+// status 0; every failure, closing the output included, is thrown. Refuses
+// to run without an input or with an output that is one of the inputs.
 int run_conversion(const RunSettings& settings, const ConsoleSetup& console);
 
 }  // namespace zuravavere

@@ -13,6 +13,7 @@
 #include "front_end/driver.h"
 #include "front_end/standard_output.h"
 #include "front_end/thread_count.h"
+#include "output/stop_signals.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ int run(int argc, char* argv[], const ConsoleSetup& console) {
 int main(int argc, char* argv[]) {
     zuravavere::guard_standard_output();
     const ConsoleSetup console = zuravavere::detect_console_setup();
+    zuravavere::handle_stop_signals();
     const int status = run(argc, argv, console);
     zuravavere::check_standard_output();
     return status;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "common/tool_exit.h"
+#include "output/output_error.h"
 
 namespace zuravavere {
 
@@ -24,20 +24,30 @@ BlockCheckpoint::~BlockCheckpoint() {
 
 void BlockCheckpoint::commit() {
     output_.flush();
+    // Only now are the block's bytes in the file.
+    output_.whole_blocks_.set_whole_end(output_.position());
     committed_ = true;
 }
 
 BinaryOutput::BinaryOutput(const std::string& path, format::ByteOrder order)
-    : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)),
+    : BinaryOutput(path, open_locked_output(path), order) {}
+
+BinaryOutput::BinaryOutput(const std::string& path, LockedOutput file, format::ByteOrder order)
+    : path_(path),
+      fd_(file.fd),
+      regular_(file.regular),
+      identity_(file.identity),
+      lock_warning_(std::move(file.lock_warning)),
+      whole_blocks_(file.fd, path_.c_str(), file.created && file.locked),
       order_(order),
       buffer_(kBufferSize) {
-    if (fd_ < 0) {
-        fatal_error("output file open error");
-    }
+    watch_output(&whole_blocks_);
 }
 
 BinaryOutput::~BinaryOutput() {
     if (fd_ >= 0) {
+        whole_blocks_.cut_back();
+        unwatch_output(&whole_blocks_);
         ::close(fd_);
     }
 }
@@ -54,7 +64,7 @@ void BinaryOutput::put_fixed80(std::string_view text) {
 
 void BinaryOutput::require_positionable() const {
     if (::lseek(fd_, 0, SEEK_CUR) < 0) {
-        fatal_error("output file write error");
+        output_file_error(path_, errno, kOutputWriteError);
     }
 }
 
@@ -88,17 +98,35 @@ void BinaryOutput::cut_back(std::int64_t offset) noexcept {
     }
 }
 
+void BinaryOutput::write_failed(int error_number) {
+    // What reached the file is unknown now: write nothing more.
+    failed_ = true;
+    failed_error_ = error_number;
+    output_file_error(path_, error_number, kOutputWriteError);
+}
+
+void BinaryOutput::begin_writing() {
+    // Marked first: a stop that comes between the two then empties the
+    // file, as the truncation would have.
+    whole_blocks_.mark_reached();
+    if (regular_ && ::ftruncate(fd_, 0) != 0) {
+        write_failed(errno);
+    }
+}
+
 void BinaryOutput::write_all(const char* data, std::size_t size, std::int64_t offset) {
+    if (!whole_blocks_.reached()) {
+        begin_writing();
+    }
     while (size > 0) {
         const ssize_t written = offset < 0 ? ::write(fd_, data, size)
                                            : ::pwrite(fd_, data, size, static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
         if (written <= 0) {
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            // What reached the file is unknown now: write nothing more.
-            failed_ = true;
-            fatal_error("output file write error");
+            // No error and no byte written: the device is full.
+            write_failed(written < 0 ? errno : ENOSPC);
         }
         data += written;
         size -= static_cast<std::size_t>(written);
@@ -134,11 +162,19 @@ void BinaryOutput::flush() {
     flushed_bytes_ += static_cast<std::int64_t>(size);
 }
 
-bool BinaryOutput::close() {
+void BinaryOutput::close(CloseFunction close_file) {
     flush();
+    if (failed_) {
+        output_file_error(path_, failed_error_, kOutputWriteError);
+    }
+    // Every block is whole: a stop from now on leaves the file as it is.
+    whole_blocks_.release();
+    unwatch_output(&whole_blocks_);
     const int fd = fd_;
     fd_ = -1;
-    return ::close(fd) == 0 && !failed_;
+    if (close_file(fd) != 0) {
+        output_file_error(path_, errno, kOutputWriteError);
+    }
 }
 
 }  // namespace zuravavere

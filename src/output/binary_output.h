@@ -4,6 +4,7 @@
 // back out of the file.
 #pragma once
 
+#include <unistd.h>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -13,6 +14,9 @@
 
 #include "common/page_block.h"
 #include "format/particle_format.h"
+#include "output/file_identity.h"
+#include "output/locked_output.h"
+#include "output/whole_blocks.h"
 
 namespace zuravavere {
 
@@ -28,8 +32,8 @@ class BlockCheckpoint {
     BlockCheckpoint& operator=(const BlockCheckpoint&) = delete;
 
     std::int64_t start() const noexcept { return start_; }
-    // Flushes the block to the file and keeps it; a write error is fatal and
-    // leaves the block to be cut back.
+    // Flushes the block to the file and keeps it: a run that stops from now
+    // on keeps it. A write error is fatal and leaves the block to be cut back.
     void commit();
 
   private:
@@ -42,10 +46,15 @@ class BinaryOutput {
   public:
     static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
-    // Creates or truncates the file; fatal "output file open error" on failure.
+    // Opens the file, creating it when missing, and locks it (see
+    // open_locked_output); it is truncated only when the first bytes are
+    // written. Until close(), a stop signal cuts it back to its committed
+    // blocks.
     explicit BinaryOutput(const std::string& path,
                           format::ByteOrder order = format::ByteOrder::plain);
-    // Closes without flushing: only committed blocks reach the file.
+    // Closes without flushing, leaving only committed blocks: an existing
+    // file that none of them reached is left as it was, and a file this run
+    // created without a committed block is removed.
     ~BinaryOutput();
 
     BinaryOutput(const BinaryOutput&) = delete;
@@ -66,6 +75,10 @@ class BinaryOutput {
         return at;
     }
     format::ByteOrder order() const noexcept { return order_; }
+    // Which file the output is, to tell it from the inputs.
+    const FileIdentity& identity() const noexcept { return identity_; }
+    // Why the file could not be locked, for a warning; empty when it is locked.
+    const std::string& lock_warning() const noexcept { return lock_warning_; }
 
     // The text's first 80 bytes, then zero bytes up to 80.
     void put_fixed80(std::string_view text);
@@ -84,11 +97,15 @@ class BinaryOutput {
 
     // Fatal "output file write error" when the bytes cannot be written.
     void flush();
-    // Flushes and closes; false when closing fails or a write failed before.
-    bool close();
+    using CloseFunction = int (*)(int fd);
+    // Flushes and closes the file with CLOSE_FILE; fatal "output file write
+    // error" when closing fails or a write failed before.
+    void close(CloseFunction close_file = ::close);
 
   private:
     friend class BlockCheckpoint;
+
+    BinaryOutput(const std::string& path, LockedOutput file, format::ByteOrder order);
 
     void put_word(std::uint32_t word) {
         if (fill_ + 4 > kBufferSize) [[unlikely]] {
@@ -102,8 +119,16 @@ class BinaryOutput {
     // Drops everything from OFFSET on; best effort, for failure paths.
     void cut_back(std::int64_t offset) noexcept;
     void write_all(const char* data, std::size_t size, std::int64_t offset);
+    // Truncates the file for the run's first bytes.
+    void begin_writing();
+    [[noreturn]] void write_failed(int error_number);
 
+    std::string path_;
     int fd_;
+    bool regular_ = false;
+    FileIdentity identity_;
+    std::string lock_warning_;
+    WholeBlocks whole_blocks_;
     format::ByteOrder order_;
     PageBlock buffer_;
     // Bytes of buffer_ in use: kBufferSize, or a record's size when larger.
@@ -111,6 +136,7 @@ class BinaryOutput {
     std::size_t fill_ = 0;
     std::int64_t flushed_bytes_ = 0;
     bool failed_ = false;
+    int failed_error_ = 0;  // errno of the failed write
 };
 
 }  // namespace zuravavere

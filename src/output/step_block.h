@@ -16,15 +16,18 @@ namespace zuravavere {
 
 class ParticleFile {
   public:
-    // Creates or truncates PATH; fatal "output file open error" on failure.
+    // Opens PATH as BinaryOutput does; fatal "output file open error" on failure.
     explicit ParticleFile(const std::string& path,
                           format::ByteOrder order = format::ByteOrder::plain)
         : binary_(path, order) {}
 
     // Where a started block's records go.
     BinaryOutput& binary() noexcept { return binary_; }
-    // Flushes and closes; false when closing fails or a write failed before.
-    bool close() { return binary_.close(); }
+    const FileIdentity& identity() const noexcept { return binary_.identity(); }
+    const std::string& lock_warning() const noexcept { return binary_.lock_warning(); }
+    // Flushes and closes; fatal "output file write error" when closing fails
+    // or a write failed before.
+    void close(BinaryOutput::CloseFunction close_file = ::close) { binary_.close(close_file); }
 
   private:
     friend class StepBlock;

@@ -20,6 +20,7 @@
 #include "common/page_block.h"
 #include "common/tool_exit.h"
 #include "format/particle_format.h"
+#include "output/stop_signals.h"
 #include "pipeline/chunk_parser.h"
 #include "pipeline/chunk_reader.h"
 #include "pipeline/chunk_size.h"
@@ -27,6 +28,7 @@
 #include "reader/header_reader.h"
 #include "reader/input_file.h"
 #include "reader/input_warnings.h"
+#include "reader/output_as_input.h"
 #include "reader/point_reader.h"
 #include "report/report.h"
 
@@ -185,6 +187,7 @@ struct ParallelConversion::Pipeline {
     std::uint64_t write_count = 0;   // chunks written and released
     std::size_t writer_input = 0;    // the input the writer is at
     bool stopping = false;
+    std::optional<FileIdentity> output;  // once created
     bool reader_finished = false;
     std::exception_ptr reader_failure;
     std::vector<std::thread> threads;
@@ -243,6 +246,17 @@ void ParallelConversion::Pipeline::read_inputs() {
 // False when reading stops: the input failed, or the run is over.
 bool ParallelConversion::Pipeline::read_input(std::size_t index) {
     const std::string& name = input_names[index];
+    // A later input may be the output under another name, which can be
+    // told only once the output exists.
+    std::optional<FileIdentity> output_identity;
+    if (index > 0) {
+        std::unique_lock lock(mutex);
+        space.wait(lock, [&] { return stopping || output.has_value(); });
+        if (stopping) {
+            return false;
+        }
+        output_identity = output;
+    }
     // Opening or reading a pipe or a device ahead may block, or take what
     // another reader was to get: such an input waits for its turn.
     struct stat status;
@@ -262,6 +276,9 @@ bool ParallelConversion::Pipeline::read_input(std::size_t index) {
     std::optional<InputFile> file;
     try {
         file.emplace(name);
+        if (output_identity) {
+            refuse_the_output_as_input(file->fd(), *output_identity);
+        }
     } catch (...) {
         slot->open_failure = std::current_exception();
         slot->extent.last = true;
@@ -471,6 +488,9 @@ ParallelConversion::ParallelConversion(const std::vector<std::string>& input_nam
         p.interrupt_pipe[0] = p.interrupt_pipe[1] = -1;
     }
     try {
+        // Only the calling thread, which writes the output, takes a stop
+        // signal: then it never writes after the output is cut back.
+        const StopSignalsBlocked blocked;
         p.threads.emplace_back([&p] { p.read_inputs(); });
         for (int i = 0; i < options.threads; ++i) {
             p.threads.emplace_back([&p] { p.parse_chunks(); });
@@ -496,6 +516,15 @@ void ParallelConversion::open_next() {
     if (slot.open_failure) {
         std::rethrow_exception(slot.open_failure);
     }
+}
+
+void ParallelConversion::output_opened(const FileIdentity& output) {
+    Pipeline& p = *pipeline_;
+    {
+        const std::lock_guard lock(p.mutex);
+        p.output = output;
+    }
+    p.space.notify_all();
 }
 
 void ParallelConversion::convert_next(ParticleFile& output, const InputDescription& description) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "output/file_identity.h"
 #include "output/step_block.h"
 #include "reader/conversion_input.h"
 
@@ -33,6 +34,9 @@ class ParallelConversion {
 
     // Waits until the next input is open; throws what opening it threw.
     void open_next();
+    // The output is created as OUTPUT: the reader opens the later inputs,
+    // each checked against it, only once this is known.
+    void output_opened(const FileIdentity& output);
     // Converts the input open_next() opened, exactly as the one-thread
     // reader would: the same block, console lines and failures.
     void convert_next(ParticleFile& output, const InputDescription& description);

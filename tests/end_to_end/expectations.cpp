@@ -78,10 +78,8 @@ void expect_nothing_written(const Names& arguments, const Console& console) {
     expect_files(sandbox, {"ex_12.ztp"});
 }
 
-void expect_output_left_empty(const Sandbox& sandbox, const std::string& input,
-                              const std::string& output) {
-    expect_files(sandbox, {input, output});
-    EXPECT_TRUE(same_bytes({}, sandbox.read_file(output))) << "bytes of " << output;
+void expect_no_output_left(const Sandbox& sandbox, const std::string& input) {
+    expect_files(sandbox, {input});
 }
 
 }  // namespace zuravavere::end_to_end

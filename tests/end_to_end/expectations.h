@@ -69,9 +69,8 @@ GoldenRun two_paths_run(const Names& arguments, const Names& inputs, const std::
 // ex_12.ztp alone.
 void expect_nothing_written(const Names& arguments, const Console& console);
 
-// The run created OUTPUT for its first input, INPUT, and left it empty: the
-// folder holds these two files and nothing else.
-void expect_output_left_empty(const Sandbox& sandbox, const std::string& input,
-                              const std::string& output);
+// The run created an output for its first input, INPUT, and removed it
+// again, no whole block having reached it: the folder holds INPUT alone.
+void expect_no_output_left(const Sandbox& sandbox, const std::string& input);
 
 }  // namespace zuravavere::end_to_end

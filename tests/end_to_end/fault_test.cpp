@@ -50,14 +50,16 @@ TEST(WriteFaultTest, WriteFailureKeepsOnlyTheReportedBlocks) {
     expect_console(result, {"---\n" + small_report("w_1.ztp", "w__bin.ztp", 1, 316) +
                                 small_report("w_2.ztp", "w__bin.ztp", 2, 376) +
                                 input_line("w_3.ztp", "w__bin.ztp"),
-                            "riviro : output file write error\n", 255});
+                            "zuravavere: w__bin.ztp: File too large\n"
+                            "riviro : output file write error\n",
+                            255});
     EXPECT_TRUE(same_bytes(small_output({1, 2}), sandbox.read_file("w__bin.ztp")));
     for (const char* name : {"w_1.ztp", "w_2.ztp", "w_3.ztp", "w_4.ztp"}) {
         EXPECT_TRUE(same_bytes(to_bytes(kSmallInput), sandbox.read_file(name))) << name;
     }
 }
 
-TEST(WriteFaultTest, FirstBlockThatCannotBeWrittenLeavesAnEmptyFile) {
+TEST(WriteFaultTest, FirstBlockThatCannotBeWrittenRemovesTheCreatedFile) {
     Sandbox sandbox;
     sandbox.write_file("w_1.ztp", kSmallInput);
     sandbox.limit_file_size(100);
@@ -65,8 +67,10 @@ TEST(WriteFaultTest, FirstBlockThatCannotBeWrittenLeavesAnEmptyFile) {
     const ToolResult result = sandbox.run({"w_1.ztp"});
 
     expect_console(result, {"---\n" + input_line("w_1.ztp", "w__bin.ztp"),
-                            "riviro : output file write error\n", 255});
-    expect_output_left_empty(sandbox, "w_1.ztp", "w__bin.ztp");
+                            "zuravavere: w__bin.ztp: File too large\n"
+                            "riviro : output file write error\n",
+                            255});
+    expect_no_output_left(sandbox, "w_1.ztp");
 }
 
 TEST(WriteFaultTest, OutputLinkedToAFullDevice) {
@@ -77,7 +81,9 @@ TEST(WriteFaultTest, OutputLinkedToAFullDevice) {
     const ToolResult result = sandbox.run({"w_1.ztp"});
 
     expect_console(result, {"---\n" + input_line("w_1.ztp", "w__bin.ztp"),
-                            "riviro : output file write error\n", 255});
+                            "zuravavere: w__bin.ztp: No space left on device\n"
+                            "riviro : output file write error\n",
+                            255});
     EXPECT_TRUE(std::filesystem::is_symlink(sandbox.folder() / "w__bin.ztp"));
     EXPECT_TRUE(same_bytes(to_bytes(kSmallInput), sandbox.read_file("w_1.ztp")));
 }
@@ -122,7 +128,7 @@ TEST(OpenFaultTest, UnusableInputsAndOutputs) {
         {"an output name that is a directory",
          {"d_3.ztp/../o_1.ztp"},
          "---\n" + input_line("d_3.ztp/../o_1.ztp", "d_3.ztp/../o__bin.ztp"),
-         "riviro : output file open error\n",
+         "zuravavere: d_3.ztp/../o__bin.ztp: Is a directory\nriviro : output file open error\n",
          false,
          {}},
     };
@@ -251,7 +257,7 @@ TEST(LargeItemTest, HugeNamesLinesAndVariableCountsConvert) {
     }
 }
 
-TEST(GarbageInputTest, RefusedWithAnEmptyOutput) {
+TEST(GarbageInputTest, RefusedLeavingNoOutput) {
     std::string garbage;
     for (int i = 0; i < 4096; ++i) {
         garbage.push_back(static_cast<char>((i * 7919 + 13) % 256));
@@ -279,7 +285,7 @@ TEST(GarbageInputTest, RefusedWithAnEmptyOutput) {
 
         expect_console(result,
                        failed_with("---\n" + input_line("g_1.ztp", "g__bin.ztp"), c.message));
-        expect_output_left_empty(sandbox, "g_1.ztp", "g__bin.ztp");
+        expect_no_output_left(sandbox, "g_1.ztp");
     }
 }
 

@@ -93,8 +93,8 @@ TEST(DataErrorTest, NamesTheLineAndWhatWasFound) {
 
         expect_console(result, failed_with("---\n" + input_line("bad_3.ztp", "bad__bin.ztp"),
                                            "Error: bad_3.ztp:" + c.message + "\n"));
-        // Cut back to nothing: not even the header of the failed first input stays.
-        expect_output_left_empty(sandbox, "bad_3.ztp", "bad__bin.ztp");
+        // Nothing of the failed first input reached the file, which the run created.
+        expect_no_output_left(sandbox, "bad_3.ztp");
     }
 }
 
@@ -165,8 +165,8 @@ TEST(FormatErrorTest, NotAParticleFile) {
             expect_console(result, failed_with("---\n" + input_line("e_1.ztp", "e__bin.ztp") +
                                                    (debug ? c.trace : ""),
                                                kNotParticleFile));
-            // Created for the first input, and left empty.
-            expect_output_left_empty(sandbox, "e_1.ztp", "e__bin.ztp");
+            // Created for the first input, and removed again.
+            expect_no_output_left(sandbox, "e_1.ztp");
         }
     }
 }
@@ -198,7 +198,7 @@ TEST(FormatErrorTest, NoTimeVariable) {
                                    "PART: VIDUVOZADIV\nMAJOR_VERSION_BIN: 1\nMINOR_VERSION: "
                                    "0\nNLABEL: 2\nLLVER[0]: t1meLLVER[1]: tim e",
                                kNoTimeVariable));
-    expect_output_left_empty(sandbox, "notime_1.ztp", "notime__bin.ztp");
+    expect_no_output_left(sandbox, "notime_1.ztp");
 }
 
 TEST(FormatErrorTest, LaterInputWithAnotherVariableCount) {
@@ -235,7 +235,9 @@ TEST(OpenErrorTest, OutputThatCannotBeCreated) {
     const ToolResult result = sandbox.run({"ex_12.ztp"});
 
     expect_console(result, {"---\n" + input_line("ex_12.ztp", "ex__bin.ztp"),
-                            "riviro : output file open error\n", 255});
+                            "zuravavere: ex__bin.ztp: Is a directory\n"
+                            "riviro : output file open error\n",
+                            255});
     EXPECT_EQ(sandbox.files(), (Names{"ex_12.ztp"}));
 }
 

@@ -276,18 +276,15 @@ ToolResult Sandbox::spawn(const std::string& program, const std::string& name,
     check(posix_spawn_file_actions_addchdir_np(&actions, folder_.c_str()),
           "posix_spawn_file_actions_addchdir_np");
     pid_t pid = 0;
-    // The child inherits the limit and the ignored signal; the test process
-    // has them only while it starts the child.
+    // The child inherits the limit, and SIGXFSZ as the test process has it
+    // (the default): the tool must ignore it itself. The test process has
+    // the limit only while it starts the child.
     rlimit saved_limit{};
-    struct sigaction saved_action {};
     if (file_size_limit_ != 0) {
         check(::getrlimit(RLIMIT_FSIZE, &saved_limit), "getrlimit");
         rlimit limited = saved_limit;
         limited.rlim_cur = static_cast<rlim_t>(file_size_limit_);
         check(::setrlimit(RLIMIT_FSIZE, &limited), "setrlimit");
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        check(::sigaction(SIGXFSZ, &ignore, &saved_action), "sigaction");
     }
     // SIGPIPE as a shell gives it, whatever the test process does with it.
     posix_spawnattr_t attributes;
@@ -302,7 +299,6 @@ ToolResult Sandbox::spawn(const std::string& program, const std::string& name,
     posix_spawnattr_destroy(&attributes);
     if (file_size_limit_ != 0) {
         check(::setrlimit(RLIMIT_FSIZE, &saved_limit), "setrlimit");
-        check(::sigaction(SIGXFSZ, &saved_action, nullptr), "sigaction");
     }
     check(spawned, "posix_spawn");
     posix_spawn_file_actions_destroy(&actions);

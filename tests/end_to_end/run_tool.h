@@ -56,8 +56,8 @@ class Sandbox {
     // Every regular file below the folder, relative and sorted.
     std::vector<std::string> files() const;
 
-    // Runs from now on may write files of at most BYTES bytes (RLIMIT_FSIZE,
-    // with SIGXFSZ ignored, so that a write beyond it fails with EFBIG).
+    // Runs from now on may write files of at most BYTES bytes (RLIMIT_FSIZE;
+    // SIGXFSZ is left at its default, which the tool must ignore itself).
     void limit_file_size(std::uint64_t bytes) { file_size_limit_ = bytes; }
 
     // ENVIRONMENT holds "NAME=value" entries; nothing else is passed on.

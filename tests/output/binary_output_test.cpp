@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/tool_exit.h"
@@ -27,7 +31,7 @@ TEST(BinaryOutput, FixedFieldsPadOrCut) {
     output.put_int32(-2);
     output.put_float32(1.0f);
     EXPECT_EQ(output.position(), 168);
-    ASSERT_TRUE(output.close());
+    ASSERT_NO_THROW(output.close());
 
     std::vector<unsigned char> expected(160, 0);
     std::copy_n("VIDUVOZADIV", 11, expected.begin());
@@ -60,7 +64,7 @@ TEST(BinaryOutput, PatchesBlockFieldsWhereverTheyNowAre) {
                         static_cast<unsigned char>(fields[k] >> (8 * b));
                 }
             }
-            ASSERT_TRUE(output.close());
+            ASSERT_NO_THROW(output.close());
         }
         EXPECT_TRUE(file_bytes(path.path()) == expected);
     }
@@ -93,7 +97,7 @@ TEST(BlockCheckpoint, UncommittedBlocksAreCutBack) {
             EXPECT_EQ(output.position(), std::int64_t{kept_words} * 4);
             output.put_int32(-1);
             append_word(expected, 0xFFFFFFFFu);
-            ASSERT_TRUE(output.close());
+            ASSERT_NO_THROW(output.close());
         }
         EXPECT_TRUE(file_bytes(path.path()) == expected);
     }
@@ -115,13 +119,15 @@ TEST(BinaryOutput, AppendsARecordLargerThanTheBuffer) {
         }
         output.put_int32(-1);
         append_word(expected, 0xFFFFFFFFu);
-        ASSERT_TRUE(output.close());
+        ASSERT_NO_THROW(output.close());
     }
     EXPECT_TRUE(file_bytes(path.path()) == expected);
 }
 
-TEST(BinaryOutput, WriteFailureIsFatal) {
+TEST(BinaryOutput, WriteFailureIsFatalAndNamesTheReason) {
     BinaryOutput output("/dev/full");
+    const std::string message =
+        "zuravavere: /dev/full: No space left on device\nriviro : output file write error\n";
     try {
         for (std::uint32_t i = 0; i < kWordsPastOneBuffer; ++i) {
             output.put_int32(1);
@@ -129,7 +135,7 @@ TEST(BinaryOutput, WriteFailureIsFatal) {
         output.flush();
         ADD_FAILURE() << "writing to a full device succeeded";
     } catch (const ToolExit& exit) {
-        EXPECT_EQ(exit.text(), "riviro : output file write error\n");
+        EXPECT_EQ(exit.text(), message);
         EXPECT_EQ(exit.stream(), ConsoleStream::standard_error);
         EXPECT_EQ(exit.status(), -1);
     }
@@ -137,7 +143,38 @@ TEST(BinaryOutput, WriteFailureIsFatal) {
     for (std::uint32_t i = 0; i < kWordsPastOneBuffer; ++i) {
         output.put_int32(2);
     }
-    EXPECT_FALSE(output.close());
+    try {
+        output.close();
+        ADD_FAILURE() << "closing after a failed write succeeded";
+    } catch (const ToolExit& exit) {
+        EXPECT_EQ(exit.text(), message);
+    }
+}
+
+// close() failing (a network file system reporting a lost write there) is a
+// write error like any other, after every block was written.
+TEST(BinaryOutput, FailingCloseIsAWriteError) {
+    TemporaryPath path;
+    BinaryOutput output(path.path());
+    auto block = output.begin_block();
+    output.put_int32(5);
+    block.commit();
+    try {
+        output.close([](int fd) {
+            ::close(fd);
+            errno = EIO;
+            return -1;
+        });
+        ADD_FAILURE() << "a failing close passed";
+    } catch (const ToolExit& exit) {
+        EXPECT_EQ(exit.text(), "zuravavere: " + path.path() +
+                                   ": Input/output error\nriviro : output file write error\n");
+        EXPECT_EQ(exit.stream(), ConsoleStream::standard_error);
+        EXPECT_EQ(exit.status(), -1);
+    }
+    std::vector<unsigned char> expected;
+    append_word(expected, 5);
+    EXPECT_EQ(file_bytes(path.path()), expected);
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(StepBlock, OnlyFinishedBlocksStay) {
             StepBlock unfinished(file, step, !first_finished, "b.ztp");
             write_records(file.binary(), kRows);
         }
-        ASSERT_TRUE(file.close());
+        ASSERT_NO_THROW(file.close());
         EXPECT_EQ(file_bytes(path.path()),
                   first_finished ? header_and_block_7() : std::vector<std::uint8_t>{});
     }
@@ -83,7 +83,7 @@ TEST(StepBlock, LaterInputOfAnotherWidthIsRefused) {
         EXPECT_EQ(exit.status(), 1);
         EXPECT_EQ(exit.stream(), ConsoleStream::standard_output);
     }
-    ASSERT_TRUE(file.close());
+    ASSERT_NO_THROW(file.close());
     EXPECT_EQ(file_bytes(path.path()), header_and_block_7());
 }
 

@@ -428,7 +428,7 @@ Written write_chunks(const std::vector<std::string>& chunks, bool has_tags, floa
             line += lines.line_count;
         }
         written.state = writer.state();
-        EXPECT_TRUE(output.close());
+        EXPECT_NO_THROW(output.close());
     }
     written.records = file_bytes(path.path());
     return written;

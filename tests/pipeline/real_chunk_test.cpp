@@ -39,10 +39,12 @@ ConversionOutcome convert_series(const std::vector<std::string>& inputs,
             series->open_next();
             if (i == 0) {
                 output.emplace(output_path);
+                series->output_opened(output->identity());
             }
             series->convert_next(*output, {inputs[i], static_cast<std::int32_t>(i + 1), i == 0});
         }
-        return output->close() ? 0 : -1;
+        output->close();
+        return 0;
     });
 }
 

@@ -48,7 +48,7 @@ StreamResult stream_file(int fd) {
         read_step_header(input, result.step, context);
         stream_step_points(input, result.step, output, 1.0f, context);
         result.end_offset = input.raw_offset();
-        EXPECT_TRUE(output.close());
+        EXPECT_NO_THROW(output.close());
     }
     result.records = file_bytes(output_path.path());
     return result;
