@@ -204,9 +204,13 @@ TEST(FirstInputFailureTest, EarlierOutputKeptOrEmptiedCreatedOneRemoved) {
 
                 const ToolResult result = sandbox.run({"f_1.ztp"}, threads_environment(threads));
 
-                expect_console(
-                    result, {"---\n" + input_line("f_1.ztp", "f__bin.ztp") + c.console,
-                             c.status == 255 ? "riviro : input file open error\n" : "", c.status});
+                const std::string started = "---\n" + input_line("f_1.ztp", "f__bin.ztp");
+                expect_console(result, c.status == 255
+                                           ? Console{started,
+                                                     "zuravavere: f_1.ztp: No such file or "
+                                                     "directory\nriviro : input file open error\n",
+                                                     255}
+                                           : failed_with(started, c.console));
                 if (!existed) {
                     EXPECT_FALSE(sandbox.exists("f__bin.ztp"));
                 } else {
