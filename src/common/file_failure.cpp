@@ -5,14 +5,16 @@
 
 namespace zuravavere {
 
-ToolExit file_failure_exit(std::string_view file, int error, std::string_view message) {
+ToolExit file_failure_exit(std::string_view file, std::string_view reason,
+                           std::string_view message) {
     std::string text = "zuravavere: ";
-    text.append(file);
-    text.append(": ");
-    text.append(std::strerror(error));
-    text.push_back('\n');
+    text.append(file).append(": ").append(reason).append("\n");
     text.append(fatal_exit(message).text());
     return ToolExit(std::move(text), ConsoleStream::standard_error, -1);
+}
+
+ToolExit file_failure_exit(std::string_view file, int error, std::string_view message) {
+    return file_failure_exit(file, std::string_view(std::strerror(error)), message);
 }
 
 void file_failure(std::string_view file, int error, std::string_view message) {

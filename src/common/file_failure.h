@@ -11,6 +11,9 @@ namespace zuravavere {
 // "zuravavere: FILE: REASON\n" (REASON from the errno value ERROR), then
 // "riviro : MESSAGE\n", both on standard error, status -1.
 ToolExit file_failure_exit(std::string_view file, int error, std::string_view message);
+// The same with a REASON of the tool's own.
+ToolExit file_failure_exit(std::string_view file, std::string_view reason,
+                           std::string_view message);
 [[noreturn]] void file_failure(std::string_view file, int error, std::string_view message);
 
 }  // namespace zuravavere

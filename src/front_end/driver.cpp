@@ -36,11 +36,9 @@ void check_output_is_no_input(const RunSettings& settings) {
     }
 }
 
-// After the console lines so far, as their order on a shared console needs.
 void report_lock_warning(std::FILE* console, const std::string& warning) {
     if (!warning.empty()) {
-        std::fflush(console);
-        std::fputs(warning.c_str(), stderr);
+        print_warning(console, warning);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "common/file_failure.h"
 #include "output/output_error.h"
 
 namespace zuravavere {
@@ -64,7 +65,7 @@ void BinaryOutput::put_fixed80(std::string_view text) {
 
 void BinaryOutput::require_positionable() const {
     if (::lseek(fd_, 0, SEEK_CUR) < 0) {
-        output_file_error(path_, errno, kOutputWriteError);
+        file_failure(path_, errno, kOutputWriteError);
     }
 }
 
@@ -102,7 +103,7 @@ void BinaryOutput::write_failed(int error_number) {
     // What reached the file is unknown now: write nothing more.
     failed_ = true;
     failed_error_ = error_number;
-    output_file_error(path_, error_number, kOutputWriteError);
+    file_failure(path_, error_number, kOutputWriteError);
 }
 
 void BinaryOutput::begin_writing() {
@@ -165,7 +166,7 @@ void BinaryOutput::flush() {
 void BinaryOutput::close(CloseFunction close_file) {
     flush();
     if (failed_) {
-        output_file_error(path_, failed_error_, kOutputWriteError);
+        file_failure(path_, failed_error_, kOutputWriteError);
     }
     // Every block is whole: a stop from now on leaves the file as it is.
     whole_blocks_.release();
@@ -173,7 +174,7 @@ void BinaryOutput::close(CloseFunction close_file) {
     const int fd = fd_;
     fd_ = -1;
     if (close_file(fd) != 0) {
-        output_file_error(path_, errno, kOutputWriteError);
+        file_failure(path_, errno, kOutputWriteError);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/file_failure.h"
 #include "output/output_error.h"
 
 namespace zuravavere {
@@ -43,17 +44,16 @@ LockedOutput open_locked_output(const std::string& path, LockFunction lock) {
             }
         }
         if (output.fd < 0) {
-            output_file_error(path, errno, kOutputOpenError);
+            file_failure(path, errno, kOutputOpenError);
         }
         if (lock(output.fd, LOCK_EX | LOCK_NB) == 0) {
             output.locked = true;
         } else if (errno == EWOULDBLOCK) {
             ::close(output.fd);
-            throw output_file_failure(path, "another run is writing this file", kOutputOpenError);
+            throw file_failure_exit(path, "another run is writing this file", kOutputOpenError);
         } else {
-            output.lock_warning = "zuravavere: warning: " + path + ": cannot be locked (" +
-                                  std::strerror(errno) +
-                                  "); another run could write it at the same time\n";
+            output.lock_warning = path + ": cannot be locked (" + std::strerror(errno) +
+                                  "); another run could write it at the same time";
         }
         if (output.locked && !last_round && !still_named(output.fd, path)) {
             ::close(output.fd);
@@ -63,7 +63,7 @@ LockedOutput open_locked_output(const std::string& path, LockFunction lock) {
         if (::fstat(output.fd, &status) != 0) {
             const int error = errno;
             ::close(output.fd);
-            output_file_error(path, error, kOutputOpenError);
+            file_failure(path, error, kOutputOpenError);
         }
         output.regular = S_ISREG(status.st_mode);
         output.identity = {status.st_dev, status.st_ino};

@@ -20,7 +20,8 @@ struct LockedOutput {
     // A regular file, which can be truncated.
     bool regular = false;
     FileIdentity identity;
-    // Why the file could not be locked, for a warning; empty when locked.
+    // Why the file could not be locked, the text of a warning; empty when
+    // locked.
     std::string lock_warning;
 };
 

@@ -116,9 +116,9 @@ TEST(OutputLifecycle, OutputThatCannotBeLockedIsOpenedWithAWarning) {
     EXPECT_GE(output.fd, 0);
     EXPECT_TRUE(output.created);
     EXPECT_FALSE(output.locked);
-    EXPECT_EQ(output.lock_warning, "zuravavere: warning: " + path +
+    EXPECT_EQ(output.lock_warning, path +
                                        ": cannot be locked (No locks available); another run "
-                                       "could write it at the same time\n");
+                                       "could write it at the same time");
     ::close(output.fd);
 }
 
