@@ -24,6 +24,7 @@
 #include "pipeline/chunk_size.h"
 #include "pipeline/ordered_writer.h"
 #include "reader/header_reader.h"
+#include "reader/input_bounds.h"
 #include "reader/input_file.h"
 #include "reader/point_reader.h"
 #include "report/report.h"
@@ -70,6 +71,15 @@ constexpr std::size_t kSlotValueBytes = aligned_share(9 * kChunkBytes / 16);
 constexpr std::size_t kSlotItemBytes = aligned_share(3 * kChunkBytes / 16);
 constexpr std::size_t kSlotMemoryBytes = kSlotTextBytes + kSlotValueBytes + kSlotItemBytes;
 static_assert(kSlotAlignment % alignof(float) == 0 && kSlotAlignment % alignof(LineItem) == 0);
+
+// A line longer than a slot's text goes to the one-thread reader in pieces of
+// that length, so that an endless line costs no memory beyond the slots'. At
+// least a few KiB, so that the tiny chunks of a test build still grow for
+// long lines.
+constexpr std::size_t kLongestChunkBytes = std::max(kSlotTextBytes, std::size_t{16} << 10);
+// A line the parsers take holds no word beyond a number's bound: only the
+// one-thread reader refuses one, at any thread count.
+static_assert(kLongestChunkBytes <= kMaxNumberBytes);
 
 enum class SlotState { free, read, parsing, parsed };
 
@@ -138,7 +148,7 @@ struct ParallelConversion::Pipeline {
           options(conversion_options),
           slots(static_cast<std::size_t>(std::min(2 * options.threads + 2, kMaxChunksInFlight))),
           slot_memory(slots.size() * kSlotMemoryBytes),
-          chunk_reader(kChunkBytes),
+          chunk_reader(kChunkBytes, kLongestChunkBytes),
           header_buffer(kHeaderBufferBytes) {
         // Each slot starts on its share of one block, so that a run touches
         // a few large pages instead of thousands of small ones.
@@ -317,6 +327,14 @@ bool ParallelConversion::Pipeline::read_input(std::size_t index) {
 
 void ParallelConversion::Pipeline::parse_chunk(Slot& slot) {
     try {
+        if (slot.extent.inside_line) {
+            // A piece of a line longer than a chunk may be: the one-thread
+            // reader reads the line, in bounded memory.
+            slot.lines.items.clear();
+            slot.lines.values.clear();
+            slot.lines.complete = false;
+            return;
+        }
         const char* begin = slot.bytes.data();
         parse_lines(begin, begin + slot.extent.size, slot.layout, slot.lines);
     } catch (...) {

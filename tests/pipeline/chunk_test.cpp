@@ -32,6 +32,10 @@ using testing::memory_file;
 using testing::MemoryStream;
 using testing::TemporaryPath;
 
+// Longer than any line these tests read through a TextSource or cut into chunks.
+constexpr std::size_t kLineBytes = std::size_t{1} << 20;
+constexpr std::size_t kLongestChunk = std::size_t{1} << 20;
+
 struct ReadChunks {
     std::vector<std::string> chunks;
     std::vector<ChunkExtent> extents;
@@ -47,9 +51,9 @@ ReadChunks read_chunks(int fd, int header_lines, std::size_t chunk_size,
         header_buffer == 0 ? TextSource(fd) : TextSource(fd, std::vector<char>(header_buffer));
     std::string line;
     for (int i = 0; i < header_lines; ++i) {
-        source.read_line(line);
+        source.read_line(line, kLineBytes);
     }
-    ChunkReader reader(chunk_size);
+    ChunkReader reader(chunk_size, kLongestChunk);
     reader.start(fd, source);
     ReadChunks result;
     std::vector<char> storage(first_storage);
@@ -167,7 +171,7 @@ TEST(ChunkReader, StartsAfterAHeaderLongerThanTheHeaderBuffer) {
     EXPECT_EQ(step.labels, (std::vector<std::string>{"time(ZTP)"}));
     EXPECT_EQ(source.line_number(), 8);
 
-    ChunkReader reader(4096);
+    ChunkReader reader(4096, kLongestChunk);
     reader.start(fd, source);
     ReadChunks read;
     GrowingArray<char> bytes;
@@ -215,9 +219,9 @@ TEST(ChunkReader, AFailedWaitIsAFailedReadAndASignalWaitsAgain) {
         ASSERT_EQ(::write(data[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
         TextSource source(data[0]);
         std::string line;
-        source.read_line(line);
+        source.read_line(line, kLineBytes);
         // A chunk larger than the input: the reader waits for more after the buffered bytes.
-        ChunkReader reader(std::size_t{1} << 16, poll_failing_once);
+        ChunkReader reader(std::size_t{1} << 16, kLongestChunk, poll_failing_once);
         reader.start(data[0], source, interrupt[0]);
         ASSERT_EQ(::write(data[1], "3 4\n", 4), 4);
         ::close(data[1]);

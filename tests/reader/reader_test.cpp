@@ -111,12 +111,13 @@ TEST(TextSource, LinesAndTheEndOfInputMarker) {
     const int fd = memory_file("ab\r\ncd\r\re\n\x1Atail\n");
     TextSource input(fd);
     std::string line;
-    ASSERT_TRUE(input.read_line(line));
+    using LineRead = TextSource::LineRead;
+    ASSERT_EQ(input.read_line(line, 16), LineRead::line);
     EXPECT_EQ(line, "ab\n");  // CR LF reads as LF
-    ASSERT_TRUE(input.read_line(line));
+    ASSERT_EQ(input.read_line(line, 16), LineRead::line);
     EXPECT_EQ(line, "cd\r\re\n");  // a lone CR stays
     EXPECT_EQ(input.line_number(), 3);
-    EXPECT_FALSE(input.read_line(line));  // 0x1A ends the input
+    EXPECT_EQ(input.read_line(line, 16), LineRead::end_of_input);  // 0x1A ends the input
     EXPECT_EQ(input.raw_offset(), 10);
     ::close(fd);
 }
