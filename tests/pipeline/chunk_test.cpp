@@ -46,14 +46,15 @@ struct ReadChunks {
 // of storage of the caller's, as the parallel conversion's slots do, unless 0.
 // The TextSource reads through a buffer of HEADER_BUFFER bytes, unless 0.
 ReadChunks read_chunks(int fd, int header_lines, std::size_t chunk_size,
-                       std::size_t first_storage = 0, std::size_t header_buffer = 0) {
+                       std::size_t first_storage = 0, std::size_t header_buffer = 0,
+                       std::size_t longest_chunk = kLongestChunk) {
     TextSource source =
         header_buffer == 0 ? TextSource(fd) : TextSource(fd, std::vector<char>(header_buffer));
     std::string line;
     for (int i = 0; i < header_lines; ++i) {
         source.read_line(line, kLineBytes);
     }
-    ChunkReader reader(chunk_size, kLongestChunk);
+    ChunkReader reader(chunk_size, longest_chunk);
     reader.start(fd, source);
     ReadChunks result;
     std::vector<char> storage(first_storage);
@@ -150,6 +151,46 @@ TEST(ChunkReader, CutsAfterLineFeedsAndKeepsEveryByte) {
             writer.join();
             ::close(pipe_fd);
         }
+    }
+}
+
+// A line longer than the longest chunk comes in pieces of that length, each
+// flagged as inside the line but the one the line ends in; the lines after it
+// are cut as usual. From the header reader's buffered bytes, and read by the
+// chunk reader after a header buffer that ends before them.
+TEST(ChunkReader, LinesLongerThanTheLongestChunkComeInPieces) {
+    std::string short_lines;
+    while (short_lines.size() <= TextSource::kMinBufferSize) {
+        short_lines += "1 2\n";
+    }
+    const std::string body =
+        short_lines + std::string(250, '7') + "\n3 4\n" + std::string(100, '8');
+    for (const std::size_t header_buffer : {std::size_t{0}, TextSource::kMinBufferSize}) {
+        SCOPED_TRACE(header_buffer);
+        const int fd = memory_file("head\n" + body);
+        const ReadChunks read = read_chunks(fd, 1, 16, 0, header_buffer, 64);
+        ::close(fd);
+        std::string joined;
+        std::string pieces;
+        for (std::size_t i = 0; i < read.chunks.size(); ++i) {
+            const std::string& chunk = read.chunks[i];
+            EXPECT_LE(chunk.size(), 64u);
+            const bool inside_line = read.extents[i].inside_line;
+            if (inside_line) {
+                EXPECT_EQ(chunk.size(), 64u);
+                EXPECT_EQ(chunk.find('\n'), std::string::npos);
+            } else if (!read.extents[i].last) {
+                EXPECT_EQ(chunk.back(), '\n');
+            }
+            pieces += inside_line ? "p" : "c";
+            joined += chunk;
+        }
+        EXPECT_EQ(joined, body);
+        // 250 sevens: three pieces of 64 and the line's end; then 100 eights
+        // ending the input: a piece of 64 and the last chunk.
+        EXPECT_NE(pieces.find("cpppc"), std::string::npos) << pieces;
+        EXPECT_EQ(pieces.substr(pieces.size() - 2), "pc") << pieces;
+        EXPECT_FALSE(read.extents.back().inside_line);
     }
 }
 

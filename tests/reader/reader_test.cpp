@@ -122,6 +122,44 @@ TEST(TextSource, LinesAndTheEndOfInputMarker) {
     ::close(fd);
 }
 
+// A line or word of MAX bytes reads, one byte more is too long; a CR before
+// the LF and the blanks around a word do not count.
+TEST(TextSource, LinesAndWordsAtTheirBound) {
+    using LineRead = TextSource::LineRead;
+    struct Case {
+        std::string text;
+        LineRead read;
+        std::string line;  // when read
+    };
+    const Case cases[] = {
+        {"abcd\nx", LineRead::line, "abcd\n"},  {"abcd\r\nx", LineRead::line, "abcd\n"},
+        {"abcd", LineRead::line, "abcd"},       {"abcde\nx", LineRead::too_long, ""},
+        {"abcd\r", LineRead::too_long, ""},  // a lone CR at the end is text
+        {"abcdefghij", LineRead::too_long, ""}, {"", LineRead::end_of_input, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const int fd = memory_file(c.text);
+        TextSource input(fd);
+        std::string line;
+        EXPECT_EQ(input.read_line(line, 4), c.read);
+        if (c.read == LineRead::line) {
+            EXPECT_EQ(line, c.line);
+        } else {
+            EXPECT_EQ(input.line_number(), 1);
+        }
+        ::close(fd);
+    }
+    const int fd = memory_file("  abcd\n\tabcde ");
+    TextSource input(fd);
+    std::string word;
+    EXPECT_TRUE(input.read_word(word, 4));
+    EXPECT_EQ(word, "abcd");
+    EXPECT_FALSE(input.read_word(word, 4));
+    EXPECT_EQ(word, "");
+    ::close(fd);
+}
+
 // Points written with random spacing, line ends and number forms must give
 // the records that strtof's values give, also where numbers cross the
 // reader's buffer boundaries.
