@@ -88,7 +88,11 @@ enum class SlotState { free, read, parsing, parsed };
 struct Slot {
     SlotState state = SlotState::free;
     bool first = false;
-    bool parsed_by_reader = false;      // no parser needs to look at it
+    bool parsed_by_reader = false;  // no parser needs to look at it
+    // First only, in debug mode: the writer reads the header from this file,
+    // with chunks starting after it, and holds no chunk of its own.
+    int header_fd = -1;
+    int interrupt_fd = -1;              // for the chunk reader, with header_fd
     std::exception_ptr open_failure;    // first only, and then the last chunk
     std::exception_ptr header_failure;  // the same
     std::exception_ptr parse_failure;
@@ -103,6 +107,8 @@ struct Slot {
     void reset() {
         first = false;
         parsed_by_reader = false;
+        header_fd = -1;
+        interrupt_fd = -1;
         open_failure = nullptr;
         header_failure = nullptr;
         parse_failure = nullptr;
@@ -174,6 +180,7 @@ struct ParallelConversion::Pipeline {
     static void parse_chunk(Slot& slot);
     // Writer, on the calling thread.
     Slot& wait_parsed();
+    void read_header(Slot& slot, const ReadContext& context, ConsoleProgress* progress);
     void release(Slot& slot);
     void stop();
 
@@ -192,6 +199,11 @@ struct ParallelConversion::Pipeline {
     std::uint64_t parse_count = 0;   // chunks taken by a parser
     std::uint64_t write_count = 0;   // chunks written and released
     std::size_t writer_input = 0;    // the input the writer is at
+    // In debug mode: the headers the writer has read, and whether the last
+    // one failed.
+    std::size_t headers_read = 0;
+    bool header_failed = false;
+    LineLayout writer_layout{0, false};
     bool stopping = false;
     bool reader_finished = false;
     std::exception_ptr reader_failure;
@@ -278,31 +290,58 @@ bool ParallelConversion::Pipeline::read_input(std::size_t index) {
         return false;
     }
 
-    MemoryConsole trace;
-    {
-        const Report report(trace.file(), options.debug_mode);
-        const ReadContext context{name, report};
-        TextSource source(file->fd(), std::move(header_buffer));
-        slot->step = ParticleStep{};
-        try {
-            read_step_header(source, slot->step, context);
-            chunk_reader.start(file->fd(), source, regular ? -1 : interrupt_pipe[0]);
-            slot->first_line = source.line_number();
-        } catch (...) {
-            slot->header_failure = std::current_exception();
-        }
-        header_buffer = source.release_buffer();
-    }
-    slot->trace = trace.take();
-    if (slot->header_failure) {
-        slot->extent.last = true;
+    LineLayout layout{0, false};
+    if (options.debug_mode) {
+        // Its debug lines, as many as the header has lines, would have to
+        // wait in memory for the input's turn: the writer reads the header
+        // then, printing them, and the chunks start after it.
+        slot->header_fd = file->fd();
+        slot->interrupt_fd = regular ? -1 : interrupt_pipe[0];
         slot->parsed_by_reader = true;
+        slot->lines.items.clear();
+        slot->lines.values.clear();
+        slot->lines.complete = true;
+        slot->lines.line_count = 0;
         publish(*slot);
-        return false;
+        {
+            std::unique_lock lock(mutex);
+            space.wait(lock, [&] { return stopping || headers_read > index; });
+            if (stopping || header_failed) {
+                return false;
+            }
+            layout = writer_layout;
+        }
+        slot = acquire_slot();
+        if (slot == nullptr) {
+            return false;
+        }
+    } else {
+        MemoryConsole trace;
+        {
+            const Report report(trace.file(), options.debug_mode);
+            const ReadContext context{name, report};
+            TextSource source(file->fd(), std::move(header_buffer));
+            slot->step = ParticleStep{};
+            try {
+                read_step_header(source, slot->step, context);
+                chunk_reader.start(file->fd(), source, regular ? -1 : interrupt_pipe[0]);
+                slot->first_line = source.line_number();
+            } catch (...) {
+                slot->header_failure = std::current_exception();
+            }
+            header_buffer = source.release_buffer();
+        }
+        slot->trace = trace.take();
+        if (slot->header_failure) {
+            slot->extent.last = true;
+            slot->parsed_by_reader = true;
+            publish(*slot);
+            return false;
+        }
+        layout = LineLayout{format::kPositionWords + std::int64_t{slot->step.label_count},
+                            slot->step.major_version == 2};
     }
 
-    const LineLayout layout{format::kPositionWords + std::int64_t{slot->step.label_count},
-                            slot->step.major_version == 2};
     for (;;) {
         slot->layout = layout;
         slot->extent = chunk_reader.next(slot->bytes);
@@ -402,6 +441,31 @@ Slot& ParallelConversion::Pipeline::wait_parsed() {
         fatal_error("input file read error");
     }
     return slot;
+}
+
+// The reader thread waits meanwhile, and goes on with the chunks after the
+// header, or stops where it failed.
+void ParallelConversion::Pipeline::read_header(Slot& slot, const ReadContext& context,
+                                               ConsoleProgress* progress) {
+    TextSource source(slot.header_fd, std::move(header_buffer));
+    source.set_progress(progress);
+    slot.step = ParticleStep{};
+    try {
+        read_step_header(source, slot.step, context);
+        chunk_reader.start(slot.header_fd, source, slot.interrupt_fd);
+        slot.first_line = source.line_number();
+    } catch (...) {
+        slot.header_failure = std::current_exception();
+    }
+    header_buffer = source.release_buffer();
+    {
+        const std::lock_guard lock(mutex);
+        ++headers_read;
+        header_failed = slot.header_failure != nullptr;
+        writer_layout = {format::kPositionWords + std::int64_t{slot.step.label_count},
+                         slot.step.major_version == 2};
+    }
+    space.notify_all();
 }
 
 void ParallelConversion::Pipeline::release(Slot& slot) {
@@ -519,6 +583,9 @@ void ParallelConversion::convert_next(ParticleFile& output, const InputDescripti
     const ReadContext context{description.shown_name, report};
 
     Slot* slot = &p.wait_parsed();
+    if (slot->header_fd >= 0) {
+        p.read_header(*slot, context, description.progress);
+    }
     report.text(slot->trace);
     if (slot->header_failure) {
         std::rethrow_exception(slot->header_failure);

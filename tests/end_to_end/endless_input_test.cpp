@@ -67,6 +67,10 @@ struct EndlessCase {
     // The last console line of the refusal (status 1), or nothing when the
     // stream is whitespace the tool reads on.
     std::optional<std::string> refusal;
+    bool debug_lines = false;  // run with -v
+    // Enough to pass the cap many times over with what the tool once held
+    // for each byte.
+    std::size_t stream_bytes = kStreamBytes;
 };
 
 struct EndlessRun {
@@ -137,7 +141,7 @@ bool write_all(int fd, const char* text, std::size_t size,
 }
 
 // Runs the tool on a FIFO in SANDBOX fed the case's prefix, then its byte
-// until the tool exits or kStreamBytes have gone; a tool still reading then
+// until the tool exits or its stream bytes have gone; a tool still reading then
 // is killed.
 EndlessRun run_endless(Sandbox& sandbox, const EndlessCase& c, int threads) {
     const std::filesystem::path folder = sandbox.folder();
@@ -149,14 +153,20 @@ EndlessRun run_endless(Sandbox& sandbox, const EndlessCase& c, int threads) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    // A tool that reads on prints nothing worth keeping, maybe a debug line
+    // for each line end.
+    posix_spawn_file_actions_addopen(&actions, 1, c.refusal ? out_path.c_str() : "/dev/null",
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     const std::string report_path = (folder / "probe_report").string();
-    testing::ArgumentVector argv("peak_memory_probe",
-                                 {report_path, ZURAVAVERE_EXECUTABLE, "zuravavere", "in.ztp"});
+    std::vector<std::string> arguments = {report_path, ZURAVAVERE_EXECUTABLE, "zuravavere"};
+    if (c.debug_lines) {
+        arguments.emplace_back("-v");
+    }
+    arguments.emplace_back("in.ztp");
+    testing::ArgumentVector argv("peak_memory_probe", arguments);
     testing::ArgumentVector envp(
         {"ZURAVAVERE_THREADS=" + std::to_string(threads), kSanitizerOptions});
     // The probe runs the tool as its child and stops it on SIGTERM.
@@ -182,7 +192,7 @@ EndlessRun run_endless(Sandbox& sandbox, const EndlessCase& c, int threads) {
         const std::vector<char> block(std::size_t{1} << 16, c.byte);
         bool open = write_all(fd, c.prefix.data(), c.prefix.size(), deadline);
         std::size_t sent = 0;
-        while (open && sent < kStreamBytes) {
+        while (open && sent < c.stream_bytes) {
             open = write_all(fd, block.data(), block.size(), deadline);
             sent += block.size();
         }
@@ -226,7 +236,7 @@ void expect_bounded(const std::vector<EndlessCase>& cases) {
             EXPECT_LE(run.peak_rss_kib, kRssCapKib);
 #endif
             if (c.refusal) {
-                EXPECT_TRUE(run.refused) << "read on through " << kStreamBytes << " bytes";
+                EXPECT_TRUE(run.refused) << "read on through " << c.stream_bytes << " bytes";
                 EXPECT_EQ(run.exit_status, 1);
                 const std::string& out = run.standard_output;
                 const std::string expected = *c.refusal + "\n";
@@ -278,6 +288,10 @@ TEST(EndlessInput, HeaderItemsAreBounded) {
          too_long(3, "a variable count")},
         {"NUL bytes as a variable name", "VIDUVOZADIV 1 0\nvariables\n2\ntime\n", '\0',
          too_long(5, "a variable name line")},
+        // A debug line of 15 bytes or more for each, which the threads once
+        // held until the input's turn: 64 MiB of them for 4 MiB of line ends.
+        {"line ends as tag lines, with debug lines", "VIDUVOZADIV 2 0\ntags\n2000000000\nfirst\n",
+         '\n', std::nullopt, true, std::size_t{4} << 20},
     });
 }
 
