@@ -32,7 +32,8 @@ void ChunkReader::start(int fd, const TextSource& source, int interrupt_fd) {
 
 std::size_t ChunkReader::read_more(GrowingArray<char>& bytes, std::size_t size) {
     // Up to a chunk's worth, or all the room there is for a long line.
-    const std::size_t room = size < chunk_size_ ? chunk_size_ - size : bytes.capacity() - size;
+    const std::size_t room =
+        size < chunk_size_ ? chunk_size_ - size : std::min(bytes.capacity(), longest_chunk_) - size;
     for (;;) {
         if (interrupt_fd_ >= 0) {
             pollfd waiting[2] = {{fd_, POLLIN, 0}, {interrupt_fd_, POLLIN, 0}};
@@ -85,16 +86,22 @@ ChunkExtent ChunkReader::next(GrowingArray<char>& bytes) {
     std::size_t size = 0;
     const std::size_t carried = carry_.size() - carry_used_;
     const char* carry = carry_.data() + carry_used_;
-    // Bytes the header reader had buffered may hold many chunks.
-    const void* line_feed = nullptr;
+    // Bytes the header reader had buffered may hold many chunks, and pieces
+    // of a long line.
     if (carried > chunk_size_) {
-        line_feed = ::memrchr(carry, '\n', chunk_size_);
+        const std::size_t reach = std::min(carried, longest_chunk_);
+        const void* line_feed = ::memrchr(carry, '\n', chunk_size_);
         if (line_feed == nullptr) {
-            line_feed = std::memchr(carry + chunk_size_, '\n', carried - chunk_size_);
+            line_feed = std::memchr(carry + chunk_size_, '\n', reach - chunk_size_);
+        }
+        if (line_feed != nullptr) {
+            size = static_cast<std::size_t>(static_cast<const char*>(line_feed) - carry) + 1;
+        } else if (carried >= longest_chunk_) {
+            size = longest_chunk_;
+            extent.inside_line = true;
         }
     }
-    if (line_feed != nullptr) {
-        size = static_cast<std::size_t>(static_cast<const char*>(line_feed) - carry) + 1;
+    if (size > 0) {
         bytes.reserve(size);
         std::copy(carry, carry + size, bytes.data());
         carry_used_ += size;
@@ -114,7 +121,7 @@ ChunkExtent ChunkReader::next(GrowingArray<char>& bytes) {
             break;
         }
         if (size >= chunk_size_) {
-            line_feed = ::memrchr(bytes.data() + searched, '\n', size - searched);
+            const void* line_feed = ::memrchr(bytes.data() + searched, '\n', size - searched);
             if (line_feed != nullptr) {
                 cut = static_cast<std::size_t>(static_cast<const char*>(line_feed) - bytes.data()) +
                       1;
@@ -122,9 +129,14 @@ ChunkExtent ChunkReader::next(GrowingArray<char>& bytes) {
             }
             // A line longer than a chunk.
             searched = size;
+            if (size >= longest_chunk_) {
+                cut = size;
+                extent.inside_line = true;
+                break;
+            }
             if (size == bytes.capacity()) {
                 bytes.truncate(size);
-                bytes.reserve(2 * size);
+                bytes.reserve(std::min(2 * size, longest_chunk_));
             }
         }
         size = read_more(bytes, size);
@@ -139,6 +151,8 @@ ChunkExtent ChunkReader::finish(ChunkExtent& extent, GrowingArray<char>& bytes, 
     extent.last = exhausted_ && carry_used_ == carry_.size();
     extent.read_failed = extent.last && failed_;
     extent.read_error = extent.read_failed ? failure_ : 0;
+    // The end of the input ends a long line too.
+    extent.inside_line = extent.inside_line && !extent.last;
     offset_ += static_cast<std::int64_t>(size);
     if (size > 0) {
         after_line_feed_ = bytes.data()[size - 1] == '\n';

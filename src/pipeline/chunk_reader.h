@@ -1,7 +1,9 @@
 // Splits the paths of an input into chunks of whole lines for the parser
 // threads: the bytes the header reader has buffered, then the rest of the
 // file, read once. A 0x1A ends the input as it does for the one-thread reader;
-// a line longer than a chunk makes its chunk longer.
+// a line longer than a chunk makes its chunk longer, up to the longest chunk,
+// beyond which it is handed out in pieces of that length: the memory a chunk
+// takes stays bounded whatever the input holds.
 #pragma once
 
 #include <poll.h>
@@ -22,16 +24,20 @@ struct ChunkExtent {
     bool last = false;         // nothing of the input follows
     bool read_failed = false;  // with last: reading the file failed after it
     int read_error = 0;        // then the system's reason, an errno value
+    // A piece of a line longer than the longest chunk, with no line feed: the
+    // line goes on in the next chunk.
+    bool inside_line = false;
 };
 
 class ChunkReader {
   public:
     using PollFunction = int (*)(pollfd* fds, nfds_t count, int timeout);
 
-    // Chunks of about CHUNK_SIZE bytes; at least 1. POLL waits for a read;
-    // tests pass one that fails.
-    explicit ChunkReader(std::size_t chunk_size, PollFunction poll = ::poll)
-        : chunk_size_(chunk_size), poll_(poll) {}
+    // Chunks of about CHUNK_SIZE bytes; at least 1. A chunk of a line longer
+    // than CHUNK_SIZE holds at most LONGEST_CHUNK bytes, at least CHUNK_SIZE.
+    // POLL waits for a read; tests pass one that fails.
+    ChunkReader(std::size_t chunk_size, std::size_t longest_chunk, PollFunction poll = ::poll)
+        : chunk_size_(chunk_size), longest_chunk_(longest_chunk), poll_(poll) {}
 
     // Starts an input: the bytes SOURCE has buffered but not consumed, at its
     // cursor, which stands at a line start, then whatever FD still holds
@@ -44,7 +50,8 @@ class ChunkReader {
     struct Interrupted {};
 
     // Fills BYTES with the next chunk. Every chunk but the last ends with a
-    // line feed; after the last, next() must not be called again.
+    // line feed, or is a piece of a long line; after the last, next() must not
+    // be called again.
     ChunkExtent next(GrowingArray<char>& bytes);
 
   private:
@@ -54,6 +61,7 @@ class ChunkReader {
     ChunkExtent finish(ChunkExtent& extent, GrowingArray<char>& bytes, std::size_t size);
 
     std::size_t chunk_size_;
+    std::size_t longest_chunk_;
     PollFunction poll_;
     int fd_ = -1;
     int interrupt_fd_ = -1;

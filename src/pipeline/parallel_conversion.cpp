@@ -26,6 +26,7 @@
 #include "pipeline/chunk_size.h"
 #include "pipeline/ordered_writer.h"
 #include "reader/header_reader.h"
+#include "reader/input_bounds.h"
 #include "reader/input_file.h"
 #include "reader/input_warnings.h"
 #include "reader/output_as_input.h"
@@ -75,6 +76,15 @@ constexpr std::size_t kSlotItemBytes = aligned_share(3 * kChunkBytes / 16);
 constexpr std::size_t kSlotMemoryBytes = kSlotTextBytes + kSlotValueBytes + kSlotItemBytes;
 static_assert(kSlotAlignment % alignof(float) == 0 && kSlotAlignment % alignof(LineItem) == 0);
 
+// A line longer than a slot's text goes to the one-thread reader in pieces of
+// that length, so that an endless line costs no memory beyond the slots'. At
+// least a few KiB, so that the tiny chunks of a test build still grow for
+// long lines.
+constexpr std::size_t kLongestChunkBytes = std::max(kSlotTextBytes, std::size_t{16} << 10);
+// A line the parsers take holds no word beyond a number's bound: only the
+// one-thread reader refuses one, at any thread count.
+static_assert(kLongestChunkBytes <= kMaxNumberBytes);
+
 enum class SlotState { free, read, parsing, parsed };
 
 // One chunk on its way from the reader through a parser to the writer. The
@@ -82,7 +92,11 @@ enum class SlotState { free, read, parsing, parsed };
 struct Slot {
     SlotState state = SlotState::free;
     bool first = false;
-    bool parsed_by_reader = false;      // no parser needs to look at it
+    bool parsed_by_reader = false;  // no parser needs to look at it
+    // First only, in debug mode: the writer reads the header from this file,
+    // with chunks starting after it, and holds no chunk of its own.
+    int header_fd = -1;
+    int interrupt_fd = -1;              // for the chunk reader, with header_fd
     std::exception_ptr open_failure;    // first only, and then the last chunk
     std::exception_ptr header_failure;  // the same
     std::exception_ptr parse_failure;
@@ -97,6 +111,8 @@ struct Slot {
     void reset() {
         first = false;
         parsed_by_reader = false;
+        header_fd = -1;
+        interrupt_fd = -1;
         open_failure = nullptr;
         header_failure = nullptr;
         parse_failure = nullptr;
@@ -142,7 +158,7 @@ struct ParallelConversion::Pipeline {
           options(conversion_options),
           slots(static_cast<std::size_t>(std::min(2 * options.threads + 2, kMaxChunksInFlight))),
           slot_memory(slots.size() * kSlotMemoryBytes),
-          chunk_reader(kChunkBytes),
+          chunk_reader(kChunkBytes, kLongestChunkBytes),
           header_buffer(kHeaderBufferBytes) {
         // Each slot starts on its share of one block, so that a run touches
         // a few large pages instead of thousands of small ones.
@@ -168,6 +184,7 @@ struct ParallelConversion::Pipeline {
     static void parse_chunk(Slot& slot);
     // Writer, on the calling thread.
     Slot& wait_parsed();
+    void read_header(Slot& slot, const ReadContext& context, ConsoleProgress* progress);
     void release(Slot& slot);
     void stop();
 
@@ -186,6 +203,11 @@ struct ParallelConversion::Pipeline {
     std::uint64_t parse_count = 0;   // chunks taken by a parser
     std::uint64_t write_count = 0;   // chunks written and released
     std::size_t writer_input = 0;    // the input the writer is at
+    // In debug mode: the headers the writer has read, and whether the last
+    // one failed.
+    std::size_t headers_read = 0;
+    bool header_failed = false;
+    LineLayout writer_layout{0, false};
     bool stopping = false;
     std::optional<FileIdentity> output;  // once created
     bool reader_finished = false;
@@ -287,32 +309,59 @@ bool ParallelConversion::Pipeline::read_input(std::size_t index) {
         return false;
     }
 
-    MemoryConsole trace;
-    {
-        const Report report(trace.file(), options.debug_mode);
-        const ReadContext context{name, report};
-        TextSource source(file->fd(), std::move(header_buffer));
-        source.set_input_name(name);
-        slot->step = ParticleStep{};
-        try {
-            read_step_header(source, slot->step, context);
-            chunk_reader.start(file->fd(), source, regular ? -1 : interrupt_pipe[0]);
-            slot->first_line = source.line_number();
-        } catch (...) {
-            slot->header_failure = std::current_exception();
-        }
-        header_buffer = source.release_buffer();
-    }
-    slot->trace = trace.take();
-    if (slot->header_failure) {
-        slot->extent.last = true;
+    LineLayout layout{0, false};
+    if (options.debug_mode) {
+        // Its debug lines, as many as the header has lines, would have to
+        // wait in memory for the input's turn: the writer reads the header
+        // then, printing them, and the chunks start after it.
+        slot->header_fd = file->fd();
+        slot->interrupt_fd = regular ? -1 : interrupt_pipe[0];
         slot->parsed_by_reader = true;
+        slot->lines.items.clear();
+        slot->lines.values.clear();
+        slot->lines.complete = true;
+        slot->lines.line_count = 0;
         publish(*slot);
-        return false;
+        {
+            std::unique_lock lock(mutex);
+            space.wait(lock, [&] { return stopping || headers_read > index; });
+            if (stopping || header_failed) {
+                return false;
+            }
+            layout = writer_layout;
+        }
+        slot = acquire_slot();
+        if (slot == nullptr) {
+            return false;
+        }
+    } else {
+        MemoryConsole trace;
+        {
+            const Report report(trace.file(), options.debug_mode);
+            const ReadContext context{name, report};
+            TextSource source(file->fd(), std::move(header_buffer));
+            source.set_input_name(name);
+            slot->step = ParticleStep{};
+            try {
+                read_step_header(source, slot->step, context);
+                chunk_reader.start(file->fd(), source, regular ? -1 : interrupt_pipe[0]);
+                slot->first_line = source.line_number();
+            } catch (...) {
+                slot->header_failure = std::current_exception();
+            }
+            header_buffer = source.release_buffer();
+        }
+        slot->trace = trace.take();
+        if (slot->header_failure) {
+            slot->extent.last = true;
+            slot->parsed_by_reader = true;
+            publish(*slot);
+            return false;
+        }
+        layout = LineLayout{format::kPositionWords + std::int64_t{slot->step.label_count},
+                            slot->step.major_version == 2};
     }
 
-    const LineLayout layout{format::kPositionWords + std::int64_t{slot->step.label_count},
-                            slot->step.major_version == 2};
     for (;;) {
         slot->layout = layout;
         slot->extent = chunk_reader.next(slot->bytes);
@@ -337,6 +386,14 @@ bool ParallelConversion::Pipeline::read_input(std::size_t index) {
 
 void ParallelConversion::Pipeline::parse_chunk(Slot& slot) {
     try {
+        if (slot.extent.inside_line) {
+            // A piece of a line longer than a chunk may be: the one-thread
+            // reader reads the line, in bounded memory.
+            slot.lines.items.clear();
+            slot.lines.values.clear();
+            slot.lines.complete = false;
+            return;
+        }
         const char* begin = slot.bytes.data();
         parse_lines(begin, begin + slot.extent.size, slot.layout, slot.lines);
     } catch (...) {
@@ -404,6 +461,32 @@ Slot& ParallelConversion::Pipeline::wait_parsed() {
         fatal_error("input file read error");
     }
     return slot;
+}
+
+// The reader thread waits meanwhile, and goes on with the chunks after the
+// header, or stops where it failed.
+void ParallelConversion::Pipeline::read_header(Slot& slot, const ReadContext& context,
+                                               ConsoleProgress* progress) {
+    TextSource source(slot.header_fd, std::move(header_buffer));
+    source.set_input_name(context.input_name);
+    source.set_progress(progress);
+    slot.step = ParticleStep{};
+    try {
+        read_step_header(source, slot.step, context);
+        chunk_reader.start(slot.header_fd, source, slot.interrupt_fd);
+        slot.first_line = source.line_number();
+    } catch (...) {
+        slot.header_failure = std::current_exception();
+    }
+    header_buffer = source.release_buffer();
+    {
+        const std::lock_guard lock(mutex);
+        ++headers_read;
+        header_failed = slot.header_failure != nullptr;
+        writer_layout = {format::kPositionWords + std::int64_t{slot.step.label_count},
+                         slot.step.major_version == 2};
+    }
+    space.notify_all();
 }
 
 void ParallelConversion::Pipeline::release(Slot& slot) {
@@ -535,6 +618,9 @@ void ParallelConversion::convert_next(ParticleFile& output, const InputDescripti
     const ReadContext context{description.shown_name, report};
 
     Slot* slot = &p.wait_parsed();
+    if (slot->header_fd >= 0) {
+        p.read_header(*slot, context, description.progress);
+    }
     report.text(slot->trace);
     if (slot->header_failure) {
         std::rethrow_exception(slot->header_failure);

@@ -5,9 +5,12 @@
 
 namespace zuravavere {
 
-bool read_integer(TextSource& input, std::int32_t& value, IntegerRule rule) {
+FieldRead read_integer(TextSource& input, std::int32_t& value, std::size_t max_bytes,
+                       IntegerRule rule) {
     input.skip_whitespace();
-    input.ensure_token();
+    if (!input.ensure_token(max_bytes)) {
+        return FieldRead::too_long;
+    }
     std::int32_t read_value = 0;
     const NumberResult result =
         rule == IntegerRule::saturating
@@ -15,11 +18,11 @@ bool read_integer(TextSource& input, std::int32_t& value, IntegerRule rule) {
             : read_int32(input.cursor(), input.limit(), read_value);
     if (result.status != NumberStatus::ok ||
         (read_value < 0 && rule == IntegerRule::non_negative)) {
-        return false;
+        return FieldRead::malformed;
     }
     value = read_value;
     input.set_cursor(result.end);
-    return true;
+    return FieldRead::ok;
 }
 
 std::int64_t line_at_cursor(TextSource& input) {
@@ -37,6 +40,14 @@ void expected_but_found(const ReadContext& context, std::int64_t line, std::stri
     what.append(expected);
     what.append(", found ");
     what.append(found);
+    input_error(context.input_name, line, what);
+}
+
+void item_too_long(const ReadContext& context, std::int64_t line, std::string_view item,
+                   std::size_t max_bytes) {
+    std::string what = "expected at most " + std::to_string(max_bytes) + " bytes in ";
+    what.append(item);
+    what.append(", found more");
     input_error(context.input_name, line, what);
 }
 

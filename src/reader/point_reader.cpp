@@ -1,10 +1,13 @@
 #include "reader/point_reader.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <string>
 
 #include "format/particle_format.h"
 #include "numbers/number_reader.h"
+#include "reader/input_bounds.h"
 #include "reader/input_error.h"
 #include "reader/step_time.h"
 
@@ -19,13 +22,22 @@ struct PointLayout {
 };
 
 // Reads the number after the blanks at the cursor when the hot loop could
-// not: the buffer ended inside or before it. False when none stands there.
-[[gnu::noinline]] bool read_value_across_refill(TextSource& input, float& value) {
+// not: the buffer ended inside or before it, or it is longer than a number
+// may be, which ends the run. False when none stands there.
+[[gnu::noinline]] bool read_value_across_refill(TextSource& input, float& value,
+                                                const ReadContext& context) {
     input.skip_inline_blanks();
-    input.ensure_token();
-    const NumberResult number = read_float(input.cursor(), input.limit(), value);
+    // A number ends at the first byte that cannot continue it: one more
+    // byte than the longest number decides, however long its word.
+    input.ensure_token(kMaxNumberBytes);
+    const char* text = input.cursor();
+    const char* end = text + std::min(input.buffered_size(), kMaxNumberBytes + 1);
+    const NumberResult number = read_float(text, end, value);
     if (number.status != NumberStatus::ok) {
         return false;
+    }
+    if (static_cast<std::size_t>(number.end - text) > kMaxNumberBytes) {
+        item_too_long(context, input.line_number(), "a number on a point line", kMaxNumberBytes);
     }
     input.set_cursor(number.end);
     return true;
@@ -53,7 +65,7 @@ bool at_line_end_after_blanks(TextSource& input) {
     // Count what stands beyond the expected numbers, while it is numbers.
     std::int64_t found = values_found;
     float ignored = 0.0f;
-    while (!at_line_end_after_blanks(input) && read_value_across_refill(input, ignored)) {
+    while (!at_line_end_after_blanks(input) && read_value_across_refill(input, ignored, context)) {
         ++found;
     }
     if (at_line_end_after_blanks(input)) {
@@ -88,11 +100,13 @@ bool read_point(TextSource& input, BinaryOutput& output, std::int32_t particle_n
         p = skip_inline_blanks(p, input.limit());
         float value;
         const NumberResult number = read_float(p, input.limit(), value);
-        if (number.status == NumberStatus::ok && number.end != input.limit()) [[likely]] {
+        // A buffer grown for a long line may hold a number beyond the bound.
+        if (number.status == NumberStatus::ok && number.end != input.limit() &&
+            number.end - p <= static_cast<std::ptrdiff_t>(kMaxNumberBytes)) [[likely]] {
             p = number.end;
         } else {
             input.set_cursor(p);
-            if (!read_value_across_refill(input, value)) {
+            if (!read_value_across_refill(input, value, context)) {
                 point_line_error(input, context, layout.values_per_point, v);
             }
             p = input.cursor();
@@ -157,9 +171,15 @@ void resume_step_points(TextSource& input, ParticleStep& step, BinaryOutput& out
             state.count_line = input.line_number();
             state.path_points = 0;
             state.path_read = 0;
-            if (!read_integer(input, state.path_points, IntegerRule::non_negative)) {
-                expected_but_found(context, state.count_line, "a point count",
-                                   found_at_cursor(input));
+            switch (read_integer(input, state.path_points, kMaxNumberBytes,
+                                 IntegerRule::non_negative)) {
+                case FieldRead::ok:
+                    break;
+                case FieldRead::malformed:
+                    expected_but_found(context, state.count_line, "a point count",
+                                       found_at_cursor(input));
+                case FieldRead::too_long:
+                    item_too_long(context, state.count_line, "a point count", kMaxNumberBytes);
             }
             if (has_tags) {
                 input.skip_whitespace();
@@ -168,9 +188,15 @@ void resume_step_points(TextSource& input, ParticleStep& step, BinaryOutput& out
                     break;
                 }
                 std::int32_t tag = 0;
-                if (!read_integer(input, tag)) {
-                    expected_but_found(context, input.line_number(), "a tag number",
-                                       found_at_cursor(input));
+                switch (read_integer(input, tag, kMaxNumberBytes)) {
+                    case FieldRead::ok:
+                        break;
+                    case FieldRead::malformed:
+                        expected_but_found(context, input.line_number(), "a tag number",
+                                           found_at_cursor(input));
+                    case FieldRead::too_long:
+                        item_too_long(context, input.line_number(), "a tag number",
+                                      kMaxNumberBytes);
                 }
             }
             finish_count_line(input, context, has_tags);

@@ -1,6 +1,7 @@
 #include "reader/text_source.h"
 
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -137,56 +138,77 @@ void TextSource::consume_line_feed() {
     }
 }
 
-void TextSource::ensure_token() {
+bool TextSource::ensure_token(std::size_t max_bytes) {
     const char* scanned = cursor_;
     for (;;) {
-        while (scanned < limit_ && !is_whitespace(static_cast<unsigned char>(*scanned))) {
+        const char* stop = static_cast<std::size_t>(limit_ - cursor_) > max_bytes
+                               ? cursor_ + max_bytes + 1
+                               : limit_;
+        while (scanned < stop && !is_whitespace(static_cast<unsigned char>(*scanned))) {
             ++scanned;
         }
+        if (static_cast<std::size_t>(scanned - cursor_) > max_bytes) {
+            return false;
+        }
         if (scanned < limit_ || exhausted_) {
-            return;
+            return true;
         }
         const std::ptrdiff_t done = scanned - cursor_;
         if (!fill_more()) {
-            return;
+            return true;
         }
         scanned = cursor_ + done;
     }
 }
 
-bool TextSource::read_word(std::string& word) {
+bool TextSource::read_word(std::string& word, std::size_t max_bytes) {
     word.clear();
     skip_whitespace();
-    for (int byte = peek(); byte >= 0 && !is_whitespace(static_cast<unsigned char>(byte));
-         byte = peek()) {
-        word.push_back(static_cast<char>(byte));
-        ++cursor_;
+    if (!ensure_token(max_bytes)) {
+        return false;
     }
+    const char* end = cursor_;
+    while (end < limit_ && !is_whitespace(static_cast<unsigned char>(*end))) {
+        ++end;
+    }
+    word.assign(cursor_, end);
+    cursor_ = end;
     return !word.empty();
 }
 
-bool TextSource::read_line(std::string& line) {
+TextSource::LineRead TextSource::read_line(std::string& line, std::size_t max_bytes) {
     line.clear();
     if (peek() < 0) {
-        return false;
+        return LineRead::end_of_input;
     }
+    // Room for the line, the carriage return of a CR LF pair and one byte
+    // more, which shows that the line is too long.
+    const std::size_t kept_at_most = max_bytes + 2;
     for (;;) {
-        const auto available = static_cast<std::size_t>(limit_ - cursor_);
+        const auto room = kept_at_most - line.size();
+        const auto available = std::min(static_cast<std::size_t>(limit_ - cursor_), room);
         const char* line_feed = static_cast<const char*>(std::memchr(cursor_, '\n', available));
         if (line_feed != nullptr) {
             line.append(cursor_, line_feed);
-            cursor_ = line_feed + 1;
-            ++line_number_;
             if (!line.empty() && line.back() == '\r') {
                 line.pop_back();
             }
+            if (line.size() > max_bytes) {
+                return LineRead::too_long;
+            }
+            cursor_ = line_feed + 1;
+            ++line_number_;
             line.push_back('\n');
-            return true;
+            return LineRead::line;
         }
-        line.append(cursor_, limit_);
-        cursor_ = limit_;
-        if (!fill_more()) {
-            return true;
+        line.append(cursor_, cursor_ + available);
+        cursor_ += available;
+        if (line.size() == kept_at_most) {
+            return LineRead::too_long;
+        }
+        if (cursor_ == limit_ && !fill_more()) {
+            // The last line, without a line feed; a lone carriage return stays.
+            return line.size() > max_bytes ? LineRead::too_long : LineRead::line;
         }
     }
 }

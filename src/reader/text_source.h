@@ -104,9 +104,11 @@ class TextSource {
         }
         return p;
     }
-    // Makes the whole token at the cursor (up to the next whitespace byte or
-    // the end of the input) available in the buffer.
-    void ensure_token();
+    // Makes the token at the cursor (up to the next whitespace byte or the
+    // end of the input) available in the buffer, with the byte after it; false
+    // when it is longer than MAX_BYTES, with at least MAX_BYTES + 1 of its
+    // bytes available: no token makes the buffer grow further.
+    bool ensure_token(std::size_t max_bytes);
 
     // Skips spaces, tabs, line ends and the other whitespace bytes.
     void skip_whitespace();
@@ -120,11 +122,15 @@ class TextSource {
         ++line_number_;
     }
 
-    // A whitespace-delimited word, after any whitespace; false at the end of the input.
-    bool read_word(std::string& word);
-    // The rest of the current line with its line feed (a CR LF pair reads as LF);
-    // false when the input has already ended.
-    bool read_line(std::string& line);
+    // A whitespace-delimited word, after any whitespace; false at the end of
+    // the input, and for a word longer than MAX_BYTES, which leaves WORD empty.
+    bool read_word(std::string& word, std::size_t max_bytes);
+    // The rest of the current line with its line feed (a CR LF pair reads as
+    // LF). A line of more than MAX_BYTES before its line end is too long: the
+    // cursor then stays within it, on the same line, and LINE holds at most
+    // MAX_BYTES + 2 of its bytes.
+    enum class LineRead { line, too_long, end_of_input };
+    LineRead read_line(std::string& line, std::size_t max_bytes);
     // Up to max_bytes of the current line from the cursor, without consuming them.
     std::string preview_line(std::size_t max_bytes);
 

@@ -584,13 +584,17 @@ GoldenRun long_point_lines() {
             .output_bytes = expected};
 }
 
-// Three million digits each; the exponents bring them back to 1 and 0.5.
+// Numbers of 1 MiB each, the longest a number may be, longer than the
+// reader's buffer; the exponents bring them back to 1 and 0.5.
 GoldenRun long_numbers() {
-    const std::string text = "VIDUVOZADIV 1 0\nvariables\n1\ntime\n1\n1" +
-                             std::string(3000000, '0') + "e-3000000 0." +
-                             std::string(3000000, '0') + "5e3000000 7 2\n";
+    const std::string one = "1" + std::string(1048566, '0') + "e-1048566";
+    const std::string half = "0." + std::string(1048565, '0') + "5e1048565";
+    EXPECT_EQ(one.size(), std::size_t{1} << 20);
+    EXPECT_EQ(half.size(), std::size_t{1} << 20);
+    const std::string text =
+        "VIDUVOZADIV 1 0\nvariables\n1\ntime\n1\n" + one + " " + half + " 7 2\n";
     return {
-        .what = "numbers longer than any buffer",
+        .what = "numbers as long as their bound, longer than the reader's buffer",
         .arguments = {"digits_1.ztp"},
         .inputs = {{"digits_1.ztp", text}},
         .console = {"---\n" + input_line("digits_1.ztp", "digits__bin.ztp") +

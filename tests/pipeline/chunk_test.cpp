@@ -32,6 +32,10 @@ using testing::memory_file;
 using testing::MemoryStream;
 using testing::TemporaryPath;
 
+// Longer than any line these tests read through a TextSource or cut into chunks.
+constexpr std::size_t kLineBytes = std::size_t{1} << 20;
+constexpr std::size_t kLongestChunk = std::size_t{1} << 20;
+
 struct ReadChunks {
     std::vector<std::string> chunks;
     std::vector<ChunkExtent> extents;
@@ -42,14 +46,15 @@ struct ReadChunks {
 // of storage of the caller's, as the parallel conversion's slots do, unless 0.
 // The TextSource reads through a buffer of HEADER_BUFFER bytes, unless 0.
 ReadChunks read_chunks(int fd, int header_lines, std::size_t chunk_size,
-                       std::size_t first_storage = 0, std::size_t header_buffer = 0) {
+                       std::size_t first_storage = 0, std::size_t header_buffer = 0,
+                       std::size_t longest_chunk = kLongestChunk) {
     TextSource source =
         header_buffer == 0 ? TextSource(fd) : TextSource(fd, std::vector<char>(header_buffer));
     std::string line;
     for (int i = 0; i < header_lines; ++i) {
-        source.read_line(line);
+        source.read_line(line, kLineBytes);
     }
-    ChunkReader reader(chunk_size);
+    ChunkReader reader(chunk_size, longest_chunk);
     reader.start(fd, source);
     ReadChunks result;
     std::vector<char> storage(first_storage);
@@ -149,6 +154,46 @@ TEST(ChunkReader, CutsAfterLineFeedsAndKeepsEveryByte) {
     }
 }
 
+// A line longer than the longest chunk comes in pieces of that length, each
+// flagged as inside the line but the one the line ends in; the lines after it
+// are cut as usual. From the header reader's buffered bytes, and read by the
+// chunk reader after a header buffer that ends before them.
+TEST(ChunkReader, LinesLongerThanTheLongestChunkComeInPieces) {
+    std::string short_lines;
+    while (short_lines.size() <= TextSource::kMinBufferSize) {
+        short_lines += "1 2\n";
+    }
+    const std::string body =
+        short_lines + std::string(250, '7') + "\n3 4\n" + std::string(100, '8');
+    for (const std::size_t header_buffer : {std::size_t{0}, TextSource::kMinBufferSize}) {
+        SCOPED_TRACE(header_buffer);
+        const int fd = memory_file("head\n" + body);
+        const ReadChunks read = read_chunks(fd, 1, 16, 0, header_buffer, 64);
+        ::close(fd);
+        std::string joined;
+        std::string pieces;
+        for (std::size_t i = 0; i < read.chunks.size(); ++i) {
+            const std::string& chunk = read.chunks[i];
+            EXPECT_LE(chunk.size(), 64u);
+            const bool inside_line = read.extents[i].inside_line;
+            if (inside_line) {
+                EXPECT_EQ(chunk.size(), 64u);
+                EXPECT_EQ(chunk.find('\n'), std::string::npos);
+            } else if (!read.extents[i].last) {
+                EXPECT_EQ(chunk.back(), '\n');
+            }
+            pieces += inside_line ? "p" : "c";
+            joined += chunk;
+        }
+        EXPECT_EQ(joined, body);
+        // 250 sevens: three pieces of 64 and the line's end; then 100 eights
+        // ending the input: a piece of 64 and the last chunk.
+        EXPECT_NE(pieces.find("cpppc"), std::string::npos) << pieces;
+        EXPECT_EQ(pieces.substr(pieces.size() - 2), "pc") << pieces;
+        EXPECT_FALSE(read.extents.back().inside_line);
+    }
+}
+
 // The parallel conversion reads headers through a small buffer: a header
 // longer than it still reads whole, and the chunks begin right after it.
 TEST(ChunkReader, StartsAfterAHeaderLongerThanTheHeaderBuffer) {
@@ -167,7 +212,7 @@ TEST(ChunkReader, StartsAfterAHeaderLongerThanTheHeaderBuffer) {
     EXPECT_EQ(step.labels, (std::vector<std::string>{"time(ZTP)"}));
     EXPECT_EQ(source.line_number(), 8);
 
-    ChunkReader reader(4096);
+    ChunkReader reader(4096, kLongestChunk);
     reader.start(fd, source);
     ReadChunks read;
     GrowingArray<char> bytes;
@@ -215,9 +260,9 @@ TEST(ChunkReader, AFailedWaitIsAFailedReadAndASignalWaitsAgain) {
         ASSERT_EQ(::write(data[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
         TextSource source(data[0]);
         std::string line;
-        source.read_line(line);
+        source.read_line(line, kLineBytes);
         // A chunk larger than the input: the reader waits for more after the buffered bytes.
-        ChunkReader reader(std::size_t{1} << 16, poll_failing_once);
+        ChunkReader reader(std::size_t{1} << 16, kLongestChunk, poll_failing_once);
         reader.start(data[0], source, interrupt[0]);
         ASSERT_EQ(::write(data[1], "3 4\n", 4), 4);
         ::close(data[1]);

@@ -16,6 +16,7 @@
 
 #include "conversion/input_series.h"
 #include "pipeline/chunk_size.h"
+#include "reader/input_bounds.h"
 #include "support/conversion_check.h"
 #include "support/test_files.h"
 
@@ -150,6 +151,31 @@ TEST(RealChunks, LinesLongerThanAChunk) {
     ASSERT_GT(longest_line(long_number), kShippedChunkBytes);
     EXPECT_EQ(expect_same_as_one_thread(wide).status, 0);
     EXPECT_EQ(expect_same_as_one_thread(long_number).status, 0);
+}
+
+// A line longer than the longest chunk reaches the one-thread reader in
+// pieces: a number at its bound converts, one byte more is refused, with the
+// one-thread reader's console at any thread count.
+TEST(RealChunks, NumbersAtTheirBoundInLinesLongerThanTheLongestChunk) {
+    const std::string number = std::string(kMaxNumberBytes - 3, '0') + "2.5";
+    const std::string at_bound = std::string(kHeader) + "2\n1 2 3 0.5 7\n4 5 6 " + number + " 8\n";
+    ASSERT_GT(longest_line(at_bound), kShippedChunkBytes + kShippedChunkBytes / 4);
+    EXPECT_EQ(expect_same_as_one_thread(at_bound).status, 0);
+
+    const std::string longer = std::string(kHeader) + "2\n1 2 3 0.5 7\n4 5 6 0" + number + " 8\n";
+    TemporaryPath input;
+    TemporaryPath output;
+    save(input.path(), longer);
+    const ConversionOutcome threaded = convert_series({input.path()}, output.path(), 3);
+    const ConversionOutcome one_thread = convert_series({input.path()}, output.path(), 1);
+    EXPECT_EQ(one_thread.status, 1);
+    EXPECT_EQ(one_thread.message, "Error: " + input.path() +
+                                      ":8: expected at most 1048576 bytes in a number on a "
+                                      "point line, found more\n");
+    EXPECT_EQ(threaded.status, one_thread.status);
+    EXPECT_EQ(threaded.message, one_thread.message);
+    EXPECT_EQ(threaded.console, one_thread.console);
+    EXPECT_TRUE(threaded.output == one_thread.output);
 }
 
 // A malformed point line, and a count where a point is due, on each of the

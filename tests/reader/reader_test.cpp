@@ -111,13 +111,52 @@ TEST(TextSource, LinesAndTheEndOfInputMarker) {
     const int fd = memory_file("ab\r\ncd\r\re\n\x1Atail\n");
     TextSource input(fd);
     std::string line;
-    ASSERT_TRUE(input.read_line(line));
+    using LineRead = TextSource::LineRead;
+    ASSERT_EQ(input.read_line(line, 16), LineRead::line);
     EXPECT_EQ(line, "ab\n");  // CR LF reads as LF
-    ASSERT_TRUE(input.read_line(line));
+    ASSERT_EQ(input.read_line(line, 16), LineRead::line);
     EXPECT_EQ(line, "cd\r\re\n");  // a lone CR stays
     EXPECT_EQ(input.line_number(), 3);
-    EXPECT_FALSE(input.read_line(line));  // 0x1A ends the input
+    EXPECT_EQ(input.read_line(line, 16), LineRead::end_of_input);  // 0x1A ends the input
     EXPECT_EQ(input.raw_offset(), 10);
+    ::close(fd);
+}
+
+// A line or word of MAX bytes reads, one byte more is too long; a CR before
+// the LF and the blanks around a word do not count.
+TEST(TextSource, LinesAndWordsAtTheirBound) {
+    using LineRead = TextSource::LineRead;
+    struct Case {
+        std::string text;
+        LineRead read;
+        std::string line;  // when read
+    };
+    const Case cases[] = {
+        {"abcd\nx", LineRead::line, "abcd\n"},  {"abcd\r\nx", LineRead::line, "abcd\n"},
+        {"abcd", LineRead::line, "abcd"},       {"abcde\nx", LineRead::too_long, ""},
+        {"abcd\r", LineRead::too_long, ""},  // a lone CR at the end is text
+        {"abcdefghij", LineRead::too_long, ""}, {"", LineRead::end_of_input, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const int fd = memory_file(c.text);
+        TextSource input(fd);
+        std::string line;
+        EXPECT_EQ(input.read_line(line, 4), c.read);
+        if (c.read == LineRead::line) {
+            EXPECT_EQ(line, c.line);
+        } else {
+            EXPECT_EQ(input.line_number(), 1);
+        }
+        ::close(fd);
+    }
+    const int fd = memory_file("  abcd\n\tabcde ");
+    TextSource input(fd);
+    std::string word;
+    EXPECT_TRUE(input.read_word(word, 4));
+    EXPECT_EQ(word, "abcd");
+    EXPECT_FALSE(input.read_word(word, 4));
+    EXPECT_EQ(word, "");
     ::close(fd);
 }
 
