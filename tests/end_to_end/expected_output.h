@@ -152,4 +152,29 @@ inline std::string two_paths_console(std::string_view input, std::string_view ou
     return "---\n" + two_paths_report(input, output, step, kTwoPathsOutputSize);
 }
 
+// The smallest series of the fault and lifecycle tests: one path of two
+// points, the time variable first.
+inline const std::string kSmallHeader = "VIDUVOZADIV 1 0\nvariables\n2\nTime\nu\n";
+inline const std::string kSmallInput = kSmallHeader + "2\n0 0 0 1 2\n1 2 3 3 4\n";
+inline const auto kSmallInputSize = static_cast<std::int64_t>(kSmallInput.size());
+// The file header (256 bytes) and one small block (60).
+inline constexpr std::int64_t kSmallFirstBlockEnd = 316;
+
+// The output of one small input per step, in the order given.
+inline Bytes small_output(const std::vector<std::int32_t>& steps) {
+    ParticleFileBuilder file;
+    file.header({"time(ZTP)", "u"});
+    for (const std::int32_t step : steps) {
+        file.block(step, 2.0f, {{0, 0, 0, 1, 2}, {1, 2, 3, 3, 4}});
+    }
+    return file.bytes();
+}
+
+// The console lines of one small input, the output WRITTEN bytes long after it.
+inline std::string small_report(const std::string& input, const std::string& output,
+                                std::int32_t step, std::int64_t written) {
+    return input_line(input, output) + step_report(step, "2.000000", 2) +
+           byte_counts(kSmallInputSize, written);
+}
+
 }  // namespace zuravavere::end_to_end

@@ -17,26 +17,6 @@
 namespace zuravavere::end_to_end {
 namespace {
 
-// One path of two points; the time variable first.
-const std::string kSmallInput = "VIDUVOZADIV 1 0\nvariables\n2\nTime\nu\n2\n0 0 0 1 2\n1 2 3 3 4\n";
-const auto kSmallInputSize = static_cast<std::int64_t>(kSmallInput.size());
-
-Bytes small_output(const std::vector<std::int32_t>& steps) {
-    ParticleFileBuilder file;
-    file.header({"time(ZTP)", "u"});
-    for (const std::int32_t step : steps) {
-        file.block(step, 2.0f, {{0, 0, 0, 1, 2}, {1, 2, 3, 3, 4}});
-    }
-    return file.bytes();
-}
-
-// Header 256 bytes, then a block of 60.
-std::string small_report(const std::string& input, const std::string& output, std::int32_t step,
-                         std::int64_t written) {
-    return input_line(input, output) + step_report(step, "2.000000", 2) +
-           byte_counts(kSmallInputSize, written);
-}
-
 TEST(WriteFaultTest, WriteFailureKeepsOnlyTheReportedBlocks) {
     // Header and two blocks fit in 400 bytes; the third block does not.
     Sandbox sandbox;

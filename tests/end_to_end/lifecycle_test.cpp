@@ -25,28 +25,6 @@ std::vector<std::string> threads_environment(const std::string& threads) {
     return {"ZURAVAVERE_THREADS=" + threads};
 }
 
-// One path of two points; the time variable first.
-const std::string kHeader = "VIDUVOZADIV 1 0\nvariables\n2\nTime\nu\n";
-const std::string kSmallInput = kHeader + "2\n0 0 0 1 2\n1 2 3 3 4\n";
-const auto kSmallInputSize = static_cast<std::int64_t>(kSmallInput.size());
-// The file header and the small input's block.
-constexpr std::int64_t kFirstBlockEnd = 316;
-
-Bytes small_output(const std::vector<std::int32_t>& steps) {
-    ParticleFileBuilder file;
-    file.header({"time(ZTP)", "u"});
-    for (const std::int32_t step : steps) {
-        file.block(step, 2.0f, {{0, 0, 0, 1, 2}, {1, 2, 3, 3, 4}});
-    }
-    return file.bytes();
-}
-
-std::string small_report(const std::string& input, const std::string& output, std::int32_t step,
-                         std::int64_t written) {
-    return input_line(input, output) + step_report(step, "2.000000", 2) +
-           byte_counts(kSmallInputSize, written);
-}
-
 // Paths of 1,000 points each, more than 4 MiB of point lines in all: far
 // more than the output buffer, so the block has reached the file well
 // before the input ends.
@@ -90,9 +68,9 @@ const StopSignal kStopSignals[] = {{SIGINT, "SIGINT"},
 // entry it stays ignored, and the run completes once the FIFO is closed.
 TEST(StopSignalTest, CutsBackToWholeBlocksOrStaysIgnored) {
     const std::string paths = long_paths();
-    const std::string fed = kHeader + paths;
+    const std::string fed = kSmallHeader + paths;
     const std::int32_t points = kLongPaths * kLongPathPoints;
-    const std::int64_t second_block_end = kFirstBlockEnd + 12 + std::int64_t{points} * 24;
+    const std::int64_t second_block_end = kSmallFirstBlockEnd + 12 + std::int64_t{points} * 24;
     for (const StopSignal& stop : kStopSignals) {
         for (const bool ignored : {false, true}) {
             for (const std::string& threads : kThreadCounts) {
@@ -106,7 +84,7 @@ TEST(StopSignalTest, CutsBackToWholeBlocksOrStaysIgnored) {
                 ASSERT_TRUE(fifo.open());
                 ASSERT_TRUE(fifo.write(fed));
                 ASSERT_TRUE(wait_for_size_above((sandbox.folder() / "s__bin.ztp").string(),
-                                                kFirstBlockEnd));
+                                                kSmallFirstBlockEnd));
 
                 tool.send(stop.number);
                 if (ignored) {
@@ -167,7 +145,7 @@ TEST(FileSizeLimitTest, WriteErrorKeepsTheWholeBlocks) {
 // output stays byte for byte and a created one is removed; once part of the
 // block has reached it, an earlier output is left empty.
 TEST(FirstInputFailureTest, EarlierOutputKeptOrEmptiedCreatedOneRemoved) {
-    std::string reaching = kHeader + "70000\n";
+    std::string reaching = kSmallHeader + "70000\n";
     for (int i = 0; i < 70000; ++i) {
         reaching += "0.5 1 2 0.5 3\n";
     }
@@ -183,7 +161,7 @@ TEST(FirstInputFailureTest, EarlierOutputKeptOrEmptiedCreatedOneRemoved) {
     const Case cases[] = {
         {"a missing first input", "", "", 255, false},
         {"not a particle file", "garbage\n", kNotParticleFile, 1, false},
-        {"a data error in its only path", kHeader + "2\n0 0 0 1 2\n1 2 3\n",
+        {"a data error in its only path", kSmallHeader + "2\n0 0 0 1 2\n1 2 3\n",
          "Error: f_1.ztp:8: expected 5 numbers on a point line, found 3\n", 1, false},
         {"a data error after 1 MiB of records", reaching,
          "Error: f_1.ztp:70006: expected 5 numbers on a point line, found 4\n", 1, true},
@@ -232,8 +210,8 @@ TEST(OneWriterTest, SecondRunOnTheSameOutputIsRefused) {
         FifoFeeder fifo((sandbox.folder() / "t_2.ztp").string());
         RunningTool first(sandbox, {"t_1.ztp", "t_2.ztp"}, threads_environment(threads));
         // The first block is written; the run waits for the FIFO.
-        ASSERT_TRUE(
-            wait_for_size_above((sandbox.folder() / "t__bin.ztp").string(), kFirstBlockEnd - 1));
+        ASSERT_TRUE(wait_for_size_above((sandbox.folder() / "t__bin.ztp").string(),
+                                        kSmallFirstBlockEnd - 1));
 
         const ToolResult second = sandbox.run({"t_1.ztp"}, threads_environment(threads));
 

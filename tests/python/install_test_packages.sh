@@ -30,11 +30,5 @@ if [ "${#missing[@]}" -eq 0 ]; then
     exit 0
 fi
 
-echo "the Python tests need ${missing[*]}: installing with apt-get"
-as_root=()
-if [ "$(id -u)" -ne 0 ]; then
-    as_root=(sudo)
-fi
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y --no-install-recommends "${missing[@]}"
+echo "the Python tests need ${missing[*]}"
+"$(dirname "$0")/../../tools/apt_get_install.sh" "${missing[@]}"
