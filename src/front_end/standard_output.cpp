@@ -1,6 +1,7 @@
 #include "front_end/standard_output.h"
 
 // fopencookie is a GNU extension.
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +47,21 @@ ssize_t write_console(void*, const char* data, std::size_t size) {
     return static_cast<ssize_t>(size);
 }
 
+// A console descriptor closed when the run starts (>&-) would go to the next
+// file the run opens, an input or the output itself, and the report or the
+// warnings with it: /dev/null holds its place. False when it was closed.
+bool hold_console_descriptor(int descriptor) {
+    if (::fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) {
+        return true;
+    }
+    const int held = ::open("/dev/null", O_WRONLY);
+    if (held >= 0 && held != descriptor) {
+        ::dup2(held, descriptor);
+        ::close(held);
+    }
+    return false;
+}
+
 // The buffering glibc gives stdout: by line on a terminal, else blocks of
 // the descriptor's preferred size up to BUFSIZ.
 void buffer_like_stdout(std::FILE* stream) {
@@ -62,6 +78,11 @@ void buffer_like_stdout(std::FILE* stream) {
 
 void guard_standard_output() {
     std::signal(SIGPIPE, SIG_IGN);
+    if (!hold_console_descriptor(STDOUT_FILENO)) {
+        // Every write to it would have failed so.
+        first_failure.store(EBADF, std::memory_order_relaxed);
+    }
+    hold_console_descriptor(STDERR_FILENO);
     const cookie_io_functions_t functions{nullptr, write_console, nullptr, nullptr};
     std::FILE* stream = ::fopencookie(nullptr, "w", functions);
     if (stream == nullptr) {

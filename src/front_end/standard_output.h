@@ -5,9 +5,11 @@
 
 namespace zuravavere {
 
-// Ignores SIGPIPE, then puts stdout on a stream over descriptor 1 that
-// remembers why writing to it first failed and drops what comes after, so
-// that no write to the console fails in the run's eyes. Called first in main.
+// Ignores SIGPIPE, holds a closed descriptor 1 or 2 with /dev/null (a
+// closed standard output counts as failed), then puts stdout on a stream
+// over descriptor 1 that remembers why writing to it first failed and drops
+// what comes after, so that no write to the console fails in the run's eyes.
+// Called first in main.
 void guard_standard_output();
 
 // Flushes stdout; when writing to it failed for another reason than a closed

@@ -22,7 +22,11 @@ void WholeBlocks::cut_back() const noexcept {
         (void)::ftruncate(fd, end);
     } else if (removable_) {
         // Nothing of it is worth keeping, and no earlier output was there.
-        (void)::unlink(path_);
+        // Once only: the name may be another run's file after that.
+        if (!removed_.load()) {
+            (void)::unlink(path_);
+            removed_.store(true);
+        }
     } else if (reached_.load()) {
         (void)::ftruncate(fd, 0);
     }

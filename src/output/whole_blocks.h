@@ -37,6 +37,7 @@ class WholeBlocks {
     const char* path_;
     bool removable_;
     std::atomic<bool> reached_{false};
+    mutable std::atomic<bool> removed_{false};  // by cut_back()
     std::atomic<std::int64_t> whole_end_{0};
 
     static_assert(std::atomic<std::int64_t>::is_always_lock_free &&

@@ -259,9 +259,13 @@ ToolResult Sandbox::spawn(const std::string& program, const std::string& name,
     check(posix_spawn_file_actions_init(&actions), "posix_spawn_file_actions_init");
     check(posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0),
           "posix_spawn_file_actions_addopen");
+    const bool output_closed =
+        streams == Streams::output_closed || streams == Streams::console_closed;
     if (streams == Streams::output_device_full) {
         check(posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0),
               "posix_spawn_file_actions_addopen");
+    } else if (output_closed) {
+        check(posix_spawn_file_actions_addclose(&actions, 1), "posix_spawn_file_actions_addclose");
     } else {
         check(posix_spawn_file_actions_adddup2(&actions, out.write_end(), 1),
               "posix_spawn_file_actions_adddup2");
@@ -271,8 +275,12 @@ ToolResult Sandbox::spawn(const std::string& program, const std::string& name,
         out.close_read();
     }
     const int error_target = streams == Streams::merged ? out.write_end() : err.write_end();
-    check(posix_spawn_file_actions_adddup2(&actions, error_target, 2),
-          "posix_spawn_file_actions_adddup2");
+    if (streams == Streams::console_closed) {
+        check(posix_spawn_file_actions_addclose(&actions, 2), "posix_spawn_file_actions_addclose");
+    } else {
+        check(posix_spawn_file_actions_adddup2(&actions, error_target, 2),
+              "posix_spawn_file_actions_adddup2");
+    }
     check(posix_spawn_file_actions_addchdir_np(&actions, folder_.c_str()),
           "posix_spawn_file_actions_addchdir_np");
     pid_t pid = 0;
@@ -319,7 +327,8 @@ ToolResult Sandbox::spawn(const std::string& program, const std::string& name,
         result.exit_status = 256 + WTERMSIG(status);
     }
 
-    const char* const redirections[] = {"", " 2>&1", " | (closed)", " > /dev/full"};
+    const char* const redirections[] = {"",     " 2>&1",    " | (closed)", " > /dev/full",
+                                        " >&-", " >&- 2>&-"};
     const std::string command =
         describe_command(name, arguments, environment) + redirections[static_cast<int>(streams)];
     log_ += "command: " + command + "\nin: " + folder_.string() +

@@ -24,8 +24,16 @@ std::string fixture_text(const std::string& fixture);
 
 // Separate pipes for the two console streams, or one pipe for both, which
 // shows the order in which their bytes reach a console; or standard output
-// that fails: a pipe whose reader has gone, or /dev/full.
-enum class Streams { separate, merged, output_pipe_closed, output_device_full };
+// that fails: a pipe whose reader has gone, or /dev/full; or descriptors
+// closed as by >&- (standard output), or by >&- 2>&- (both).
+enum class Streams {
+    separate,
+    merged,
+    output_pipe_closed,
+    output_device_full,
+    output_closed,
+    console_closed
+};
 
 struct ToolResult {
     std::string standard_output;  // both streams when merged

@@ -77,5 +77,34 @@ TEST(StandardOutputTest, FailingConsoleLeavesTheRunAsItWas) {
     }
 }
 
+// Standard output closed (>&-), or both console streams: the next file the
+// run opens must not take their place, or the report and the warnings would
+// be written into an input or the output. Inputs out of step order, so that
+// a warning is written in the middle of the run.
+TEST(StandardOutputTest, ClosedConsoleDescriptorsLeaveTheOutputAlone) {
+    const Names names = {"ex_11.ztp", "ex_10.ztp"};
+    for (const std::string threads : {"1", "3"}) {
+        SCOPED_TRACE("at " + threads + " threads");
+        const Names environment = {"ZURAVAVERE_THREADS=" + threads};
+        Sandbox sandbox;
+        for (const std::string& name : names) {
+            sandbox.copy_fixture(kTwoPathsFixture, name);
+        }
+        const std::string warning =
+            step_order_warning("ex_10.ztp (step 10) comes after ex_11.ztp (step 11)");
+
+        const ToolResult output_closed = sandbox.run(names, environment, Streams::output_closed);
+        const Bytes first_output = sandbox.read_file("ex__bin.ztp");
+        const ToolResult console_closed = sandbox.run(names, environment, Streams::console_closed);
+
+        expect_console(output_closed,
+                       {"", warning + "zuravavere: standard output: Bad file descriptor\n", 0});
+        EXPECT_EQ(console_closed.exit_status, 0);
+        EXPECT_TRUE(same_bytes(two_paths_output({11, 10}), first_output)) << "with >&-";
+        EXPECT_TRUE(same_bytes(two_paths_output({11, 10}), sandbox.read_file("ex__bin.ztp")))
+            << "with >&- 2>&-";
+    }
+}
+
 }  // namespace
 }  // namespace zuravavere::end_to_end

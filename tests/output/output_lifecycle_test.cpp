@@ -17,6 +17,7 @@
 #include "common/tool_exit.h"
 #include "output/binary_output.h"
 #include "output/locked_output.h"
+#include "output/whole_blocks.h"
 #include "support/test_files.h"
 
 namespace zuravavere {
@@ -79,6 +80,22 @@ TEST(OutputLifecycle, EndingEarlyKeepsWholeBlocksOrTheEarlierFile) {
             EXPECT_FALSE(std::filesystem::exists(path));
         }
     }
+}
+
+// The stop signal's cut-back can follow the run's own: a created output is
+// removed once, and a file made under its name since then is not touched.
+TEST(OutputLifecycle, RepeatedCutBackRemovesTheCreatedOutputOnce) {
+    TemporaryFolder folder;
+    const std::string path = (folder.path() / "out.bin").string();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    ASSERT_GE(fd, 0);
+    const WholeBlocks output(fd, path.c_str(), true);
+    output.cut_back();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    write_text(path, "new");
+    output.cut_back();
+    EXPECT_EQ(file_bytes(path), (std::vector<unsigned char>{'n', 'e', 'w'}));
+    ::close(fd);
 }
 
 // Another run holds the lock: refused with nothing written, truncated or
