@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Usage: install_format_tool.sh
+# Installs clang-format with apt-get when it is missing: make format and make
+# format-check (the first step of .ci/run) run it on a machine that may have
+# only the compiler and CMake. With clang-format there it installs nothing.
+set -euo pipefail
+
+if command -v clang-format > /dev/null; then
+    exit 0
+fi
+
+echo "formatting needs clang-format: installing with apt-get"
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+    as_root=(sudo)
+fi
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y --no-install-recommends clang-format
