@@ -74,11 +74,16 @@ bench-dump: bench-build
 bench-clean:
 	rm -rf build/bench/data
 
+# clang-format, installed with apt-get when missing.
+INSTALL_FORMAT_TOOL = tools/install_format_tool.sh
+
 format:
+	$(INSTALL_FORMAT_TOOL)
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 # Fails, naming the lines, where `make format` would change a tracked source.
 format-check:
+	$(INSTALL_FORMAT_TOOL)
 	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 # clang-tidy with .clang-tidy on every file of the test build's compile

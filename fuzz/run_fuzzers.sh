@@ -26,13 +26,8 @@ PROBE
 }
 
 if ! fuzzer_toolchain_present; then
-    echo "clang++ or its fuzzer runtime is missing: installing clang and libclang-rt-dev"
-    as_root=()
-    if [ "$(id -u)" -ne 0 ]; then
-        as_root=(sudo)
-    fi
-    "${as_root[@]}" apt-get update
-    "${as_root[@]}" apt-get install -y clang libclang-rt-dev
+    echo "clang++ or its fuzzer runtime is missing"
+    "$(dirname "$0")/../tools/apt_get_install.sh" clang libclang-rt-dev
 fi
 
 cmake --preset fuzz

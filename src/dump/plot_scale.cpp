@@ -30,7 +30,12 @@ Interval axis_interval(float lowest, float highest) {
         return {-0.5, 0.5};
     }
     if (lowest == highest) {
-        return {double{lowest} - 0.5, double{highest} + 0.5};
+        // Beyond about 1e12 a half is lost in the value's precision and
+        // both ends would be the value: the window then has no extent and
+        // no particle a pixel. The spread there grows with the value.
+        const double value = lowest;
+        const double half = std::max(0.5, std::fabs(value) * 0x1p-40);
+        return {value - half, value + half};
     }
     return {lowest, highest};
 }
@@ -125,7 +130,12 @@ std::string tick_label(double value, double step) {
     std::string text;
     const double magnitude = std::max(std::fabs(value), std::fabs(step));
     if (magnitude >= 1e6 || step < 1e-5) {
-        append_formatted(text, "%.3g", value);
+        // At least three significant digits, and as many as tell ticks STEP
+        // apart: 1000002 next to 1000004, not 1e+06 twice.
+        const int digits = std::clamp(
+            static_cast<int>(std::floor(std::log10(magnitude)) - std::floor(std::log10(step))) + 1,
+            3, 17);
+        append_formatted(text, "%.*g", digits, value);
         return text;
     }
     const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));

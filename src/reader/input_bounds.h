@@ -1,6 +1,8 @@
 // The longest item the reader takes and the most variables it holds: far
 // beyond any real file, so that no input, however long its words or lines,
-// makes a run hold more than a few MiB. Whitespace between items (blank
+// makes a run hold more than a few MiB besides the variable names, which are
+// kept for the whole run (up to kMaxVariables of kMaxHeaderItemBytes each,
+// as many bytes as the header that holds them). Whitespace between items (blank
 // lines, blanks inside a point line) is skipped without being stored and has
 // no bound.
 #pragma once

@@ -66,6 +66,23 @@ TEST(PlotRanges, ExtentZeroSpansTheValueAndAHalfNothingSpansAroundZero) {
     EXPECT_EQ(empty.vertical().high, 0.5);
 }
 
+TEST(PlotRanges, ExtentZeroOfALargeValueStillSpansSomething) {
+    // A lone particle far out: value ± 0.5 would round back to the value.
+    const std::vector<char> bytes = records({{1e17f, -3e20f, 0, 1}}, format::ByteOrder::plain);
+    PlotRanges ranges({1, 2, 4}, format::record_size(1));
+    ranges.add({bytes.data(), 1}, format::ByteOrder::plain);
+    for (const Interval interval : {ranges.horizontal(), ranges.vertical()}) {
+        EXPECT_GT(interval.extent(), 0);
+    }
+    EXPECT_LT(ranges.horizontal().low, 1e17f);
+    EXPECT_GT(ranges.horizontal().high, 1e17f);
+    const PlotWindow window = fit_plot_window(ranges.horizontal(), ranges.vertical(), 900, 760);
+    EXPECT_TRUE(std::isfinite(window.pixels_per_unit) && window.pixels_per_unit > 0);
+    // The particle lies in the middle of the frame.
+    EXPECT_NEAR((double{1e17f} - window.horizontal.low) * window.pixels_per_unit, 450, 1);
+    EXPECT_NEAR((window.vertical.high - double{-3e20f}) * window.pixels_per_unit, 380, 1);
+}
+
 TEST(PlotWindow, EqualScalesWithTheShorterAxisCentred) {
     // 10 wide and 5 tall in a 1000 x 1000 frame: the width decides.
     const PlotWindow window = fit_plot_window({0, 10}, {20, 25}, 1000, 1000);
@@ -105,6 +122,21 @@ TEST(AxisTicks, RoundStepsInsideTheInterval) {
     EXPECT_EQ(tick_label(400, 200), "400");
     EXPECT_EQ(tick_label(2e7, 1e7), "2e+07");
     EXPECT_EQ(value_label(0.1f), "0.1");
+}
+
+TEST(AxisTicks, LabelsOfCloseTicksOfLargeOrSmallValuesDiffer) {
+    EXPECT_EQ(tick_label(1000002, 2), "1000002");
+    EXPECT_EQ(tick_label(2.5e-6, 5e-7), "2.5e-06");
+    for (const Interval interval :
+         {Interval{1e6, 1e6 + 10}, Interval{1e17 - 2e5, 1e17 + 2e5}, Interval{1e-6, 4e-6}}) {
+        SCOPED_TRACE(interval.low);
+        const std::vector<double> ticks = axis_ticks(interval, 6);
+        ASSERT_GE(ticks.size(), 2u);
+        const double step = ticks[1] - ticks[0];
+        for (std::size_t i = 1; i < ticks.size(); ++i) {
+            EXPECT_NE(tick_label(ticks[i - 1], step), tick_label(ticks[i], step));
+        }
+    }
 }
 
 }  // namespace
