@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets.
-.PHONY: all build test tsan fuzz demo bench bench-build bench-micro bench-dump bench-clean clean \
+.PHONY: all build test tsan fuzz demo bench bench-build bench-micro bench-dump bench-memory bench-clean clean \
         format format-check tidy
 
 all: build
@@ -70,6 +70,10 @@ bench-micro: bench-build
 bench-dump: bench-build
 	bench/dump_export_bench.sh build/bench
 	bench/dump_plot_bench.sh build/bench
+
+# Peak memory on endless streams of one byte into the items of a file.
+bench-memory: bench-build
+	bench/endless_input_memory.py build/bench
 
 bench-clean:
 	rm -rf build/bench/data
