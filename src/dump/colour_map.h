@@ -38,7 +38,7 @@ class ColourScale {
         const double position = (static_cast<double>(value) - low_) * entries_per_unit_;
         const double last = static_cast<double>(kViridisEntries - 1);
         const double clamped = position < 0.0 ? 0.0 : position > last ? last : position;
-        return pixels_[static_cast<std::size_t>(clamped + 0.5)];
+        return pixels_[static_cast<std::size_t>(std::lround(clamped))];
     }
 
     double low() const noexcept { return low_; }

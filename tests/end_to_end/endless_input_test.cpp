@@ -42,7 +42,7 @@ namespace zuravavere::end_to_end {
 namespace {
 
 // Peak resident memory the tool may reach, AddressSanitizer's own included.
-constexpr long kRssCapKib = 32 * 1024;
+constexpr long kRssCapKib = 32L * 1024;
 
 // Twice the cap: memory that grew with the stream would pass the cap. An
 // endless item used to cost 0.5 to 1.5 GB.
@@ -144,7 +144,7 @@ bool write_all(int fd, const char* text, std::size_t size,
 // until the tool exits or its stream bytes have gone; a tool still reading then
 // is killed.
 EndlessRun run_endless(Sandbox& sandbox, const EndlessCase& c, int threads) {
-    const std::filesystem::path folder = sandbox.folder();
+    const std::filesystem::path& folder = sandbox.folder();
     const std::filesystem::path fifo = folder / "in.ztp";
     EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
 
