@@ -17,25 +17,31 @@
 namespace zuravavere::end_to_end {
 namespace {
 
+// The file-size limit with SIGXFSZ at its default, as a batch system leaves
+// it: the write fails instead, and only the whole blocks stay.
 TEST(WriteFaultTest, WriteFailureKeepsOnlyTheReportedBlocks) {
-    // Header and two blocks fit in 400 bytes; the third block does not.
-    Sandbox sandbox;
-    for (const char* name : {"w_1.ztp", "w_2.ztp", "w_3.ztp", "w_4.ztp"}) {
-        sandbox.write_file(name, kSmallInput);
-    }
-    sandbox.limit_file_size(400);
+    for (const char* threads : {"1", "3"}) {
+        SCOPED_TRACE(std::string("threads ") + threads);
+        // Header and two blocks fit in 400 bytes; the third block does not.
+        Sandbox sandbox;
+        for (const char* name : {"w_1.ztp", "w_2.ztp", "w_3.ztp", "w_4.ztp"}) {
+            sandbox.write_file(name, kSmallInput);
+        }
+        sandbox.limit_file_size(400);
 
-    const ToolResult result = sandbox.run({"w_1.ztp", "w_2.ztp", "w_3.ztp", "w_4.ztp"});
+        const ToolResult result = sandbox.run({"w_1.ztp", "w_2.ztp", "w_3.ztp", "w_4.ztp"},
+                                              {std::string("ZURAVAVERE_THREADS=") + threads});
 
-    expect_console(result, {"---\n" + small_report("w_1.ztp", "w__bin.ztp", 1, 316) +
-                                small_report("w_2.ztp", "w__bin.ztp", 2, 376) +
-                                input_line("w_3.ztp", "w__bin.ztp"),
-                            "zuravavere: w__bin.ztp: File too large\n"
-                            "riviro : output file write error\n",
-                            255});
-    EXPECT_TRUE(same_bytes(small_output({1, 2}), sandbox.read_file("w__bin.ztp")));
-    for (const char* name : {"w_1.ztp", "w_2.ztp", "w_3.ztp", "w_4.ztp"}) {
-        EXPECT_TRUE(same_bytes(to_bytes(kSmallInput), sandbox.read_file(name))) << name;
+        expect_console(result, {"---\n" + small_report("w_1.ztp", "w__bin.ztp", 1, 316) +
+                                    small_report("w_2.ztp", "w__bin.ztp", 2, 376) +
+                                    input_line("w_3.ztp", "w__bin.ztp"),
+                                "zuravavere: w__bin.ztp: File too large\n"
+                                "riviro : output file write error\n",
+                                255});
+        EXPECT_TRUE(same_bytes(small_output({1, 2}), sandbox.read_file("w__bin.ztp")));
+        for (const char* name : {"w_1.ztp", "w_2.ztp", "w_3.ztp", "w_4.ztp"}) {
+            EXPECT_TRUE(same_bytes(to_bytes(kSmallInput), sandbox.read_file(name))) << name;
+        }
     }
 }
 

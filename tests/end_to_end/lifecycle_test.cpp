@@ -117,30 +117,6 @@ TEST(StopSignalTest, CutsBackToWholeBlocksOrStaysIgnored) {
     }
 }
 
-// SIGXFSZ at its default when the run starts, as a batch system's file-size
-// limit leaves it: the write fails instead, and only the whole blocks stay.
-TEST(FileSizeLimitTest, WriteErrorKeepsTheWholeBlocks) {
-    for (const std::string& threads : kThreadCounts) {
-        SCOPED_TRACE("threads " + threads);
-        Sandbox sandbox;
-        for (const char* name : {"w_1.ztp", "w_2.ztp", "w_3.ztp"}) {
-            sandbox.write_file(name, kSmallInput);
-        }
-        // The header and two blocks fit; the third block does not.
-        RunningTool tool(sandbox, {"w_1.ztp", "w_2.ztp", "w_3.ztp"}, threads_environment(threads),
-                         {.file_size_limit = 400});
-        const ToolResult result = tool.wait();
-
-        expect_console(result, {"---\n" + small_report("w_1.ztp", "w__bin.ztp", 1, 316) +
-                                    small_report("w_2.ztp", "w__bin.ztp", 2, 376) +
-                                    input_line("w_3.ztp", "w__bin.ztp"),
-                                "zuravavere: w__bin.ztp: File too large\n"
-                                "riviro : output file write error\n",
-                                255});
-        EXPECT_TRUE(same_bytes(small_output({1, 2}), sandbox.read_file("w__bin.ztp")));
-    }
-}
-
 // A first input that fails. Until its block reaches the file, an earlier
 // output stays byte for byte and a created one is removed; once part of the
 // block has reached it, an earlier output is left empty.

@@ -284,9 +284,9 @@ ToolResult Sandbox::spawn(const std::string& program, const std::string& name,
     check(posix_spawn_file_actions_addchdir_np(&actions, folder_.c_str()),
           "posix_spawn_file_actions_addchdir_np");
     pid_t pid = 0;
-    // The child inherits the limit, and SIGXFSZ as the test process has it
-    // (the default): the tool must ignore it itself. The test process has
-    // the limit only while it starts the child.
+    // The child inherits the limit, with SIGXFSZ at its default (below): the
+    // tool must ignore it itself. The test process has the limit only while
+    // it starts the child.
     rlimit saved_limit{};
     if (file_size_limit_ != 0) {
         check(::getrlimit(RLIMIT_FSIZE, &saved_limit), "getrlimit");
@@ -294,12 +294,14 @@ ToolResult Sandbox::spawn(const std::string& program, const std::string& name,
         limited.rlim_cur = static_cast<rlim_t>(file_size_limit_);
         check(::setrlimit(RLIMIT_FSIZE, &limited), "setrlimit");
     }
-    // SIGPIPE as a shell gives it, whatever the test process does with it.
+    // SIGPIPE and SIGXFSZ as a shell gives them, whatever the test process
+    // does with them.
     posix_spawnattr_t attributes;
     check(posix_spawnattr_init(&attributes), "posix_spawnattr_init");
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
     check(posix_spawnattr_setsigdefault(&attributes, &defaults), "posix_spawnattr_setsigdefault");
     check(posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF), "posix_spawnattr_setflags");
     const int spawned =

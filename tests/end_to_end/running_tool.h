@@ -17,8 +17,6 @@ namespace zuravavere::end_to_end {
 struct StartOptions {
     // A signal ignored when the tool starts (as under nohup); 0 for none.
     int ignored_signal = 0;
-    // RLIMIT_FSIZE in bytes; 0 for none. SIGXFSZ stays at its default.
-    std::uint64_t file_size_limit = 0;
 };
 
 // Runs zuravavere in SANDBOX's folder with ARGUMENTS and ENVIRONMENT as
