@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dump/block_range.h"
-#include "dump/plot_command.h"
+#include "dump/plot/plot_command.h"
 
 namespace zuravavere::dump {
 

@@ -9,37 +9,31 @@
 #include <system_error>
 #include <utility>
 
-#include "dump/block_list.h"
-#include "dump/block_statistics.h"
-#include "dump/csv_writer.h"
-#include "dump/dump_failure.h"
-#include "dump/json_report.h"
-#include "dump/particle_file_error.h"
-#include "dump/particle_file_reader.h"
-#include "dump/plot_series.h"
-#include "dump/range_list_report.h"
-#include "dump/report_text.h"
-#include "dump/vtk_export.h"
+#include "common/unique_fd.h"
+#include "dump/file/block_list.h"
+#include "dump/file/dump_failure.h"
+#include "dump/file/particle_file_error.h"
+#include "dump/file/particle_file_reader.h"
+#include "dump/picture/plot_series.h"
+#include "dump/printers/block_statistics.h"
+#include "dump/printers/csv_writer.h"
+#include "dump/printers/json_report.h"
+#include "dump/printers/range_list_report.h"
+#include "dump/printers/report_text.h"
+#include "dump/vtk/vtk_export.h"
 
 namespace zuravavere::dump {
 
 namespace {
 
-class InputFile {
-  public:
-    explicit InputFile(const std::string& name) : fd_(::open(name.c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (fd_ < 0) {
-            dump_failure(name + ": cannot open: " + std::strerror(errno));
-        }
+// The file to read, named in the message when it cannot be opened.
+UniqueFd open_input(const std::string& name) {
+    UniqueFd file = open_for_reading(name);
+    if (!file.valid()) {
+        dump_failure(name + ": cannot open: " + std::strerror(errno));
     }
-    ~InputFile() { ::close(fd_); }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-    int fd() const noexcept { return fd_; }
-
-  private:
-    int fd_;
-};
+    return file;
+}
 
 void put(std::FILE* output, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), output);
@@ -142,23 +136,23 @@ void dump_csv(int fd, const std::string& file_name, const BlockRange& range, std
 
 int run_dump(const DumpSettings& settings, std::FILE* output, std::FILE* messages) {
     const std::string& name = settings.file_name;
-    InputFile input(name);
+    const UniqueFd input = open_input(name);
     try {
         if (settings.plot && settings.plot->block) {
-            plot_block(input.fd(), name, *settings.plot);
+            plot_block(input.get(), name, *settings.plot);
         } else if (settings.plot) {
-            const std::string note = plot_series(input.fd(), name, *settings.plot);
+            const std::string note = plot_series(input.get(), name, *settings.plot);
             std::fprintf(messages, "zuravavere-dump: %s\n", note.c_str());
         } else if (settings.vtk_directory) {
-            const std::string note = export_vtk(input.fd(), name, *settings.vtk_directory);
+            const std::string note = export_vtk(input.get(), name, *settings.vtk_directory);
             std::fprintf(messages, "zuravavere-dump: %s\n", note.c_str());
         } else if (settings.csv_blocks) {
-            dump_csv(input.fd(), name, *settings.csv_blocks, output);
+            dump_csv(input.get(), name, *settings.csv_blocks, output);
         } else if (settings.json) {
-            ParticleFileReader reader(input.fd());
+            ParticleFileReader reader(input.get());
             dump_json(reader, name, output);
         } else {
-            ParticleFileReader reader(input.fd());
+            ParticleFileReader reader(input.get());
             dump_report(reader, name, output);
         }
     } catch (const ParticleFileError& error) {

@@ -75,6 +75,13 @@ inline std::uint32_t load_word(const char* source, ByteOrder order) noexcept {
     return to_file_order(stored, order);
 }
 
+// Word WORD of a record as a float, the byte order fixed at compile time so
+// that a loop over records has no branch on it.
+template <ByteOrder order>
+inline float load_float(const char* record, std::int64_t word) noexcept {
+    return std::bit_cast<float>(load_word(record + word * kWordSize, order));
+}
+
 // The byte order a file was written in, from its first four bytes; false when
 // they are not the magic in either order.
 inline bool detect_byte_order(const char* first_four_bytes, ByteOrder& order) noexcept {

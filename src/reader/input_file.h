@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "common/unique_fd.h"
+
 namespace zuravavere {
 
 class InputFile {
@@ -10,15 +12,12 @@ class InputFile {
     // Fatal "input file open error", after a line naming PATH and the reason,
     // when PATH cannot be opened or is a directory.
     explicit InputFile(const std::string& path);
-    ~InputFile();
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-    int fd() const noexcept { return fd_; }
+    int fd() const noexcept { return file_.get(); }
     // A regular file: reading it can neither block nor be read by anyone else.
     bool regular() const noexcept { return regular_; }
 
   private:
-    int fd_;
+    UniqueFd file_;
     bool regular_ = false;
 };
 

@@ -1,9 +1,13 @@
 # cmake -DSOURCE_DIR=src -DSTAGE_LINKS=FILE -P check_stage_includes.cmake
-# FILE holds one line per stage, "stage:linked,linked". A file of a stage may
-# include its own stage and any stage it links, directly or through another;
-# anything else fails, and so does a cycle of stages.
+# FILE holds one line per stage, "stage:linked,linked", a stage named by its
+# folder under SOURCE_DIR ("dump/text"). Stages nest: a file, and a header an
+# include names, belong to the stage of the longest folder that holds them.
+# A file of a stage may include its own stage and any stage it links,
+# directly or through another; anything else fails, and so does a cycle of
+# stages.
 cmake_minimum_required(VERSION 3.22)
 
+get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 file(STRINGS "${STAGE_LINKS}" lines)
 set(stages "")
 foreach(line IN LISTS lines)
@@ -12,6 +16,23 @@ foreach(line IN LISTS lines)
   string(REPLACE "," ";" linked_${stage} "${linked}")
   list(APPEND stages ${stage})
 endforeach()
+
+# The stage a path under SOURCE_DIR belongs to, in VARIABLE: its longest
+# folder that is a stage; empty when none is.
+function(stage_of path variable)
+  set(found "")
+  set(found_length 0)
+  foreach(stage IN LISTS stages)
+    string(LENGTH "${stage}" length)
+    string(SUBSTRING "${path}" 0 ${length} head)
+    string(SUBSTRING "${path}" ${length} 1 next)
+    if(head STREQUAL stage AND next STREQUAL "/" AND length GREATER found_length)
+      set(found ${stage})
+      set(found_length ${length})
+    endif()
+  endforeach()
+  set(${variable} "${found}" PARENT_SCOPE)
+endfunction()
 
 set(failures "")
 foreach(stage IN LISTS stages)
@@ -36,22 +57,27 @@ foreach(stage IN LISTS stages)
 endforeach()
 
 set(checked 0)
-foreach(stage IN LISTS stages)
-  file(GLOB files "${SOURCE_DIR}/${stage}/*.h" "${SOURCE_DIR}/${stage}/*.cpp")
-  foreach(file IN LISTS files)
-    math(EXPR checked "${checked} + 1")
-    file(STRINGS "${file}" includes REGEX "^#include \"[a-z_]+/")
-    foreach(include IN LISTS includes)
-      string(REGEX REPLACE "^#include \"([a-z_]+)/.*$" "\\1" included "${include}")
-      if(NOT included STREQUAL stage AND NOT included IN_LIST reach_${stage})
-        file(RELATIVE_PATH shown "${SOURCE_DIR}" "${file}")
-        list(APPEND failures "${shown}: ${include}: ${stage} does not link ${included}")
-      endif()
-    endforeach()
+file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
+foreach(file IN LISTS files)
+  stage_of("${file}" stage)
+  if(stage STREQUAL "")
+    continue()
+  endif()
+  math(EXPR checked "${checked} + 1")
+  file(STRINGS "${SOURCE_DIR}/${file}" includes REGEX "^#include \"[a-z_]+/")
+  foreach(include IN LISTS includes)
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*$" "\\1" included_path "${include}")
+    stage_of("${included_path}" included)
+    if(included STREQUAL "")
+      list(APPEND failures "${file}: ${include}: no stage holds it")
+    elseif(NOT included STREQUAL stage AND NOT included IN_LIST reach_${stage})
+      list(APPEND failures "${file}: ${include}: ${stage} does not link ${included}")
+    endif()
   endforeach()
 endforeach()
 
 if(failures)
+  list(SORT failures)
   list(JOIN failures "\n  " text)
   message(FATAL_ERROR "includes against the stages:\n  ${text}")
 endif()

@@ -1,0 +1,35 @@
+// A first look at a particle file for the modes that need to know its blocks
+// before they write anything (how many there are, whether one exists).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dump/file/particle_file_reader.h"
+
+namespace zuravavere::dump {
+
+// Where FD stands now, to come back to with rewind_to; nothing when FD cannot
+// be positioned (a pipe), with errno saying why.
+std::optional<off_t> rewind_point(int fd);
+
+// Puts FD back at START; throws std::system_error when it cannot.
+void rewind_to(int fd, off_t start);
+
+// When FD can be positioned (a regular file): the leading fields of every
+// block, or of the blocks up to and including index LAST when it is given,
+// read through a reader of its own that checks the file's structure that far
+// and skips the records, then FD back at the start of the file. Nothing, and
+// nothing read, when FD cannot be positioned (a pipe). Throws as the reader
+// does.
+std::optional<std::vector<BlockStart>> list_blocks_and_rewind(
+    int fd, std::optional<std::int64_t> last = std::nullopt);
+
+// "FILE: no block WANTED: the file holds ...", for a file of COUNT blocks.
+std::string no_block_message(const std::string& file_name, std::int64_t wanted, std::int64_t count);
+
+}  // namespace zuravavere::dump

@@ -1,0 +1,54 @@
+#include "dump/printers/report_text.h"
+
+#include "dump/text/formatted_text.h"
+
+namespace zuravavere::dump {
+
+namespace {
+
+const char* byte_order_name(format::ByteOrder order) {
+    return order == format::ByteOrder::plain ? "plain (little-endian words)"
+                                             : "swapped (big-endian words)";
+}
+
+}  // namespace
+
+std::string printable_name(std::string_view name) {
+    std::string shown;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            append_formatted(shown, "\\x%02X", static_cast<unsigned>(byte));
+        } else {
+            shown.push_back(c);
+        }
+    }
+    return shown;
+}
+
+std::string describe_header(std::string_view file_name, const ParticleFileHeader& header) {
+    std::string text = "file        ";
+    text += file_name;
+    text += "\nformat      " + printable_name(header.format_name) + " " +
+            std::to_string(header.major_version) + "." + std::to_string(header.minor_version);
+    text += "\nbyte order  ";
+    text += byte_order_name(header.byte_order);
+    text += "\nvariables   " + std::to_string(header.labels.size()) + "\n";
+    for (std::size_t i = 0; i < header.labels.size(); ++i) {
+        append_formatted(text, "%6zu  ", i + 1);
+        text += printable_name(header.labels[i]) + "\n";
+    }
+    text += "\n";
+    return text;
+}
+
+std::string describe_totals(std::int64_t blocks, std::int64_t particles, std::int64_t bytes) {
+    std::string text = "\n";
+    append_formatted(text, "%lld block%s, %lld particle%s, %lld bytes\n",
+                     static_cast<long long>(blocks), blocks == 1 ? "" : "s",
+                     static_cast<long long>(particles), particles == 1 ? "" : "s",
+                     static_cast<long long>(bytes));
+    return text;
+}
+
+}  // namespace zuravavere::dump

@@ -1,0 +1,24 @@
+// The report's text around its blocks: the file header described line by
+// line, and the closing line with the totals; and variable names made fit
+// for a line of it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "dump/file/particle_file_reader.h"
+
+namespace zuravavere::dump {
+
+// File name, format name and version, byte order and the numbered variable
+// names, each line ended by LF, then an empty line.
+std::string describe_header(std::string_view file_name, const ParticleFileHeader& header);
+
+// A control character in a name would break the layout; it is shown as \xNN.
+std::string printable_name(std::string_view name);
+
+// The closing line: how many blocks and particles the file holds, and its size.
+std::string describe_totals(std::int64_t blocks, std::int64_t particles, std::int64_t bytes);
+
+}  // namespace zuravavere::dump

@@ -1,0 +1,35 @@
+#include "dump/text/xml_text.h"
+
+#include <cstdio>
+
+#include "dump/text/text_bytes.h"
+
+namespace zuravavere::dump {
+
+std::string xml_attribute_text(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for_each_character(
+        bytes,
+        [&](std::string_view character) {
+            if (character == "&") {
+                text += "&amp;";
+            } else if (character == "<") {
+                text += "&lt;";
+            } else if (character == ">") {
+                text += "&gt;";
+            } else if (character == "\"") {
+                text += "&quot;";
+            } else {
+                text += character;
+            }
+        },
+        [&](unsigned char byte) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(byte));
+            text += escape;
+        });
+    return text;
+}
+
+}  // namespace zuravavere::dump
