@@ -82,7 +82,9 @@ class FieldNames(unittest.TestCase):
         self.assertEqual(particles.field_names, tuple(fields))
         status, output, _ = support.dump(particles.path, "--csv", 0)
         self.assertEqual(status, 0)
-        self.assertEqual(output.split(b"\r\n")[0], b",".join([b"particle,x,y,z", *stored]))
+        # The dump shows the names by its rule: the Shift-JIS bytes as \xHH.
+        shown = ["x", "number", "x", "step", "block", "time(ZTP)", "\\x88\\xB3\\x97\\xCD"]
+        self.assertEqual(output.split(b"\r\n")[0].decode(), ",".join(["particle,x,y,z", *shown]))
 
         record = particles.blocks[0].particles
         np.testing.assert_array_equal(record["number"], [1, 2])
