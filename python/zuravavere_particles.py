@@ -41,6 +41,7 @@ __all__ = [
     "RESERVED_FIELD_NAMES",
     "field_names",
     "read",
+    "shown_name",
     "to_dataframe",
 ]
 
@@ -102,12 +103,13 @@ class Block:
 class ParticleFile:
     """A binary particle file: its header and its blocks in file order.
 
-    ``names`` are the variable names as stored (up to the first zero byte of
-    each 80-byte field) decoded as UTF-8, with bytes that are not UTF-8 shown
-    as ``\\xNN``; ``raw_names`` are the stored bytes themselves. The record
-    fields of the variables are ``field_names``: ``names`` with a suffix where
-    one would clash (see ``field_names()``). ``byte_order`` is ``'<'`` for a
-    plain file, ``'>'`` for one written with ``-s``.
+    ``names`` are the variable names as zuravavere-dump shows them (see
+    ``shown_name()``): ``'caf\\xE9'`` for the stored bytes ``b'caf\\xe9  '``;
+    ``raw_names`` are the stored bytes themselves, up to the first zero byte
+    of each 80-byte field. The record fields of the variables are
+    ``field_names``: ``names`` with a suffix where one would clash (see
+    ``field_names()``). ``byte_order`` is ``'<'`` for a plain file, ``'>'``
+    for one written with ``-s``.
     """
 
     path: str
@@ -133,6 +135,31 @@ class ParticleFile:
             f"names={self.names!r}, blocks={len(self.blocks)}, "
             f"particle_count={self.particle_count})"
         )
+
+
+def shown_name(stored: bytes) -> str:
+    """A stored variable name as zuravavere-dump shows it in every output.
+
+    The text up to the first zero byte, without trailing blanks (spaces;
+    leading and inner blanks stay), with every byte that is not part of a
+    valid UTF-8 character and every control byte (0x00-0x1F, 0x7F) as
+    ``\\xHH`` in upper-case hex; valid UTF-8 and a backslash stay as they
+    are. ``b'caf\\xe9  '`` shows as ``'caf\\xE9'``, ``b'tab\\there'`` as
+    ``'tab\\x09here'``.
+    """
+    text = _text_field(stored).rstrip(b" ").decode("utf-8", "surrogateescape")
+    return "".join(_shown_character(character) for character in text)
+
+
+def _shown_character(character: str) -> str:
+    code = ord(character)
+    # surrogateescape turns each byte that is not part of a valid UTF-8
+    # character into U+DC80-U+DCFF, which valid UTF-8 never decodes to.
+    if 0xDC80 <= code <= 0xDCFF:
+        return f"\\x{code - 0xDC00:02X}"
+    if code < 0x20 or code == 0x7F:
+        return f"\\x{code:02X}"
+    return character
 
 
 def field_names(names: Sequence[str]) -> List[str]:
@@ -284,7 +311,7 @@ def read(path: os.PathLike | str) -> ParticleFile:
         # so it is set back once the walk is done.
         _advise(file, "POSIX_FADV_RANDOM")
         header = _Header(name, file, size)
-        names = tuple(raw.decode("utf-8", "backslashreplace") for raw in header.raw_names)
+        names = tuple(shown_name(raw) for raw in header.raw_names)
         fields = tuple(field_names(names))
         dtype = _record_dtype(header.byte_order, fields)
         found = list(_walk_blocks(name, file, size, header.end, dtype.itemsize, header.byte_order))

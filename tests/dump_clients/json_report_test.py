@@ -14,11 +14,10 @@ import particle_test_support as support
 from particle_test_support import (INFINITY, NAN, NEGATIVE_INFINITY, Workspace, bits,
                                    csv_float_bits, is_nan_bits, particle_file)
 
-LABELS = [b"u", b'say "hi"', b"back\\slash", b"tab\there\x7f", b"\x83\x6f\x83\x43",
+LABELS = [b"u  ", b'say "hi"', b"back\\slash", b"tab\there\x7f", b"\x83\x6f\x83\x43",
           b"\xe6\xb8\xa9\xe5\xba\xa6"]
-# What json.loads must give for each name: bytes that are not UTF-8 come back
-# as the characters of the same number.
-NAMES = ["u", 'say "hi"', "back\\slash", "tab\there\x7f", "\x83o\x83C", "\u6e29\u5ea6"]
+# What json.loads must give for each name: the text every output shows for it.
+NAMES = ["u", 'say "hi"', "back\\slash", "tab\\x09here\\x7F", "\\x83o\\x83C", "\u6e29\u5ea6"]
 
 
 def row(*values):
@@ -85,6 +84,9 @@ class JsonReportTest(unittest.TestCase):
                                   "minor_version": "1"})
                 self.assertEqual(document["byte_order"], "swapped" if swapped else "plain")
                 self.assertEqual(document["variables"], NAMES)
+                # The stored bytes, blanks included, one character per byte.
+                self.assertEqual([name.encode("latin-1") for name in document["stored_names"]],
+                                 LABELS)
                 self.assertEqual(len(document["blocks"]), len(BLOCKS))
                 for index, (shown, (step, time_bits, rows)) in enumerate(
                         zip(document["blocks"], BLOCKS)):

@@ -1,11 +1,14 @@
 """zuravavere-dump --vtk, read back by VTK itself: every .vtp with
 vtkXMLPolyDataReader, the .pvd with Python's XML parser, everything compared
-with the dump's CSV of the same block and with the values the file holds.
+with the dump's CSV of the same block and with the values the file holds; and
+one stored name shown alike by VTK, the dump's other outputs and the Python
+module.
 
   vtk_export_test.py --converter PATH --dump PATH --generator PATH --examples DIR
                      [unittest options]
 """
 
+import json
 import os
 import resource
 import signal
@@ -19,6 +22,7 @@ from vtkmodules.vtkCommonCore import vtkCommand
 from vtkmodules.vtkIOXML import vtkXMLPolyDataReader
 
 import particle_test_support as support
+import zuravavere_particles as zp
 from particle_test_support import (INFINITY, NAN, NAN_WITH_PAYLOAD, NEGATIVE_INFINITY,
                                    NEGATIVE_NAN, NEGATIVE_ZERO, SMALLEST_SUBNORMAL, Workspace, bits,
                                    csv_float_bits, particle_file, same_float)
@@ -38,6 +42,12 @@ LABELS = [
 ]
 ARRAY_NAMES = ["u", "a & b", 'say "hi"', "<tag>", "\\x83o\\x83C", "blanks", "u_2", "number_2",
                "tab\\x09here", "variable_10"]
+
+
+# One stored name, Latin-1 and padded with two blanks, and the one text every
+# output shows for it; an output that shows it otherwise fails here.
+STORED_NAME = b"caf\xe9  "
+SHOWN_NAME = "caf\\xE9"
 
 
 def row(index, *values):
@@ -229,6 +239,45 @@ class VtkExportTest(unittest.TestCase):
             field = data.GetFieldData()
             self.assertEqual(vtk_to_numpy(field.GetArray("step")).tolist(), [100 * (index + 1)])
             self.assertEqual(csv_float_bits(step), bit_patterns(field.GetArray("TIME"))[0])
+
+    def test_one_stored_name_shows_alike_in_every_output(self):
+        blocks = [(1, bits(1.0), [[bits(1.0), bits(2.0), bits(3.0), bits(4.0)]])]
+        self.workspace.write("cafe__bin.ztp", particle_file([STORED_NAME], blocks))
+
+        table = self.workspace.run("cafe__bin.ztp")
+        self.assertEqual(table.returncode, 0, table.stderr)
+        lines = table.stdout.decode("utf-8").splitlines()
+        self.assertIn("     1  " + SHOWN_NAME, lines)
+        self.assertIn(f"  {SHOWN_NAME}  {4:12g}  {4:12g}", lines)
+
+        self.assertEqual(self.workspace.csv_rows("cafe__bin.ztp", 0)[0],
+                         ["particle", "x", "y", "z", SHOWN_NAME])
+
+        report = self.workspace.run("cafe__bin.ztp", "--json")
+        self.assertEqual(report.returncode, 0, report.stderr)
+        document = json.loads(report.stdout.decode("utf-8"))
+        self.assertEqual(document["variables"], [SHOWN_NAME])
+        self.assertEqual(document["blocks"][0]["ranges"][3]["column"], SHOWN_NAME)
+        # Beside the shown name, the stored bytes: one character per byte.
+        self.assertEqual(document["stored_names"], ["caf\u00e9  "])
+        self.assertEqual(document["stored_names"][0].encode("latin-1"), STORED_NAME)
+
+        self.export("cafe__bin.ztp", "out")
+        data, errors = read_vtp(self.workspace.path("out/cafe__0000.vtp"))
+        self.check_block(data, errors, "cafe__bin.ztp", 0, blocks[0], [SHOWN_NAME])
+
+        unknown = self.workspace.run("cafe__bin.ztp", "--plot", "0", "p.png", "--color", "tea")
+        self.assertEqual(unknown.returncode, 1)
+        self.assertTrue(unknown.stderr.decode("utf-8").endswith(
+            f': --color tea: no such variable; the file has "{SHOWN_NAME}"\n'), unknown.stderr)
+        chosen = self.workspace.run("cafe__bin.ztp", "--plot", "0", "p.png", "--size", "400x400",
+                                    "--color", SHOWN_NAME)
+        self.assertEqual(chosen.returncode, 0, chosen.stderr)
+
+        particles = zp.read(self.workspace.path("cafe__bin.ztp"))
+        self.assertEqual(particles.names, (SHOWN_NAME,))
+        self.assertEqual(particles.field_names, (SHOWN_NAME,))
+        self.assertEqual(particles.raw_names, (STORED_NAME,))
 
     def test_folders_are_created_and_files_replaced(self):
         blocks = [(1, bits(1.0), [[bits(1.0)] * 4])]

@@ -101,23 +101,25 @@ TEST(DumpCsvTest, ConverterSwapOutputRoundTripsToTheInputs) {
     }
 }
 
-TEST(DumpCsvTest, NamesWithSeparatorsQuotesOrLineEndsAreQuoted) {
+// The heading shows the names as every output does: a line end as its escape,
+// trailing blanks dropped; a name with a comma or a quote is quoted.
+TEST(DumpCsvTest, NamesAreShownThenQuotedWhereTheyHoldSeparatorsOrQuotes) {
     ParticleFileBuilder file;
-    file.header({"a,b", "say \"hi\"", "two\nlines", "cr\rhere", "plain name"});
+    file.header({"a,b", "say \"hi\"", "two\nlines", "cr\rhere", "plain name  "});
     file.block(5, 0.5f, {{0.1f, -2.0f, 1e-45f, 1.0f, 2.0f, 3.0f, 4.0f, 1e30f}});
     Sandbox sandbox;
     sandbox.write_file("names.ztp", file.text());
 
     const ToolResult result = sandbox.run_dump({"names.ztp", "--csv", "0"});
 
-    expect_console(result, {"particle,x,y,z,\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\"cr\rhere\","
+    expect_console(result, {"particle,x,y,z,\"a,b\",\"say \"\"hi\"\"\",two\\x0Alines,cr\\x0Dhere,"
                             "plain name\r\n"
                             "1,0.1,-2,1e-45,1,2,3,4,1e+30\r\n",
                             "", 0});
     const Rows rows = parse_csv(result.standard_output);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"particle", "x", "y", "z", "a,b", "say \"hi\"",
-                                                 "two\nlines", "cr\rhere", "plain name"}));
+                                                 "two\\x0Alines", "cr\\x0Dhere", "plain name"}));
 }
 
 TEST(DumpCsvTest, BlockOfNoParticlesIsTheHeadingAlone) {

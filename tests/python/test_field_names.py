@@ -1,6 +1,6 @@
-"""Variable names: kept as stored, decoded for the record fields, and given
-a suffix where they would clash with the record's own fields, the table's
-leading columns or an earlier name."""
+"""Variable names: kept as stored, shown as zuravavere-dump shows them, and
+given a suffix where they would clash with the record's own fields, the
+table's leading columns or an earlier name."""
 
 import tempfile
 import unittest
@@ -26,14 +26,42 @@ CASES = (
         ["Number", "X", "TIME", "block_1", "z"],
         ["Number", "X", "TIME", "block_1", "z_2"],
     ),
-    # UTF-8 decodes; other bytes show as \xNN; a name ends at its first zero
+    # UTF-8 decodes; other bytes show as \xHH; a name ends at its first zero
     # byte, or fills all 80 bytes.
     (
         [b"caf\xc3\xa9", b"\xffA\0ignored", b"n" * 80, b"\xff"],
-        ["caf\u00e9", "\\xffA", "n" * 80, "\\xff"],
-        ["caf\u00e9", "\\xffA", "n" * 80, "\\xff"],
+        ["caf\u00e9", "\\xFFA", "n" * 80, "\\xFF"],
+        ["caf\u00e9", "\\xFFA", "n" * 80, "\\xFF"],
+    ),
+    # Trailing blanks go, leading and inner ones stay; control bytes show as
+    # \xHH; a byte and the text of its escape show alike, and so clash.
+    (
+        [b"caf\xe9  ", b"  a b  ", b"tab\there\x7f", b"caf\\xE9", b"   "],
+        ["caf\\xE9", "  a b", "tab\\x09here\\x7F", "caf\\xE9", ""],
+        ["caf\\xE9", "  a b", "tab\\x09here\\x7F", "caf\\xE9_2", ""],
     ),
 )
+
+
+class ShownName(unittest.TestCase):
+    def test_the_rule_of_zuravavere_dump(self):
+        cases = (
+            (b"caf\xe9  ", "caf\\xE9"),
+            (b"  x  y  ", "  x  y"),
+            (b"\x83\x6f\x83\x43", "\\x83o\\x83C"),  # Shift-JIS
+            (b"\xc0\xaf \xed\xa0\x80", "\\xC0\\xAF \\xED\\xA0\\x80"),  # overlong, surrogate
+            (b"\xe6\xb8", "\\xE6\\xB8"),  # cut short
+            (b"tab\there\r\n\x7f ", "tab\\x09here\\x0D\\x0A\\x7F"),
+            (b"\xe6\xb8\xa9\xe5\xba\xa6 ", "\u6e29\u5ea6"),
+            (b"\xf0\x9f\x98\x80", "\U0001f600"),
+            (b"back\\slash \\xE9", "back\\slash \\xE9"),
+            (b"     ", ""),
+            (b"n" * 80, "n" * 80),
+            (b"u  \0junk", "u"),
+        )
+        for stored, shown in cases:
+            with self.subTest(stored=stored):
+                self.assertEqual(zp.shown_name(stored), shown)
 
 
 class FieldNames(unittest.TestCase):
@@ -78,11 +106,13 @@ class FieldNames(unittest.TestCase):
 
         stored = [b"x", b"number", b"x", b"step", b"block", b"time(ZTP)", PRESSURE_SHIFT_JIS]
         self.assertEqual(particles.raw_names, tuple(stored))
-        fields = ["x_2", "number_2", "x_3", "step_2", "block_2", "time(ZTP)", "\\x88\\xb3\\x97\\xcd"]
+        names = ["x", "number", "x", "step", "block", "time(ZTP)", "\\x88\\xB3\\x97\\xCD"]
+        self.assertEqual(particles.names, tuple(names))
+        fields = ["x_2", "number_2", "x_3", "step_2", "block_2", "time(ZTP)", "\\x88\\xB3\\x97\\xCD"]
         self.assertEqual(particles.field_names, tuple(fields))
         status, output, _ = support.dump(particles.path, "--csv", 0)
         self.assertEqual(status, 0)
-        self.assertEqual(output.split(b"\r\n")[0], b",".join([b"particle,x,y,z", *stored]))
+        self.assertEqual(output.split(b"\r\n")[0].decode(), ",".join(["particle,x,y,z", *names]))
 
         record = particles.blocks[0].particles
         np.testing.assert_array_equal(record["number"], [1, 2])

@@ -74,7 +74,7 @@ class ModuleMatchesDump(unittest.TestCase):
                     heading, *rows = support.dump_csv(path, block.index)
                     self.assertEqual(
                         [field.encode("latin-1") for field in heading],
-                        [b"particle", b"x", b"y", b"z", *particles.raw_names],
+                        [b"particle", b"x", b"y", b"z", *(n.encode() for n in particles.names)],
                     )
                     self.assertEqual(len(rows), len(block.particles))
                     columns = list(zip(*rows))

@@ -1,6 +1,5 @@
 #include "dump/picture/plot_series.h"
 
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +13,8 @@
 #include "dump/plot/colour_variable.h"
 #include "dump/plot/plot_scale.h"
 #include "dump/text/float_text.h"
+#include "dump/text/text_bytes.h"
+#include "dump/text/variable_names.h"
 
 namespace zuravavere::dump {
 
@@ -44,7 +45,8 @@ PlotChoice choose_columns(const std::string& file_name, const ParticleFileHeader
         std::nullopt};
     if (variable) {
         choice.columns.value_word = 1 + format::kPositionWords + *variable;
-        choice.colour_name = shown_name(header.labels[static_cast<std::size_t>(*variable)]);
+        choice.colour_name =
+            shown_variable_name(header.labels[static_cast<std::size_t>(*variable)]);
     }
     return choice;
 }
@@ -80,7 +82,7 @@ std::int64_t draw_block(ParticleFileReader& reader, DotRaster& dots) {
 }
 
 std::string title(const std::string& file_name, const BlockStart& block, std::int64_t left_out) {
-    std::string text = shown_name(file_name.substr(file_name.rfind('/') + 1)) + "   step " +
+    std::string text = escaped_text(file_name.substr(file_name.rfind('/') + 1)) + "   step " +
                        std::to_string(block.step_number) + "   TIME " + float_text(block.time) +
                        "   " + std::to_string(block.particle_count) +
                        (block.particle_count == 1 ? " particle" : " particles");

@@ -1,9 +1,7 @@
 #include "dump/plot/colour_variable.h"
 
-#include <cstdio>
-
 #include "dump/file/dump_failure.h"
-#include "dump/text/text_bytes.h"
+#include "dump/text/variable_names.h"
 
 namespace zuravavere::dump {
 
@@ -11,23 +9,11 @@ namespace {
 
 constexpr std::string_view kConverterSuffix = "(ZTP)";
 
-std::string_view without_trailing_blanks(std::string_view name) {
-    const std::size_t end = name.find_last_not_of(std::string_view(" \0", 2));
-    return end == std::string_view::npos ? std::string_view() : name.substr(0, end + 1);
-}
-
 }  // namespace
 
-std::string shown_name(std::string_view stored) {
-    std::string text;
-    for_each_character(
-        without_trailing_blanks(stored), [&](std::string_view character) { text += character; },
-        [&](unsigned char byte) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(byte));
-            text += escape;
-        });
-    return text;
+bool names_variable(std::string_view wanted, std::string_view stored) {
+    return wanted == stored || wanted == without_trailing_blanks(stored) ||
+           wanted == shown_variable_name(stored);
 }
 
 std::optional<std::int64_t> choose_colour_variable(const std::string& file_name,
@@ -36,14 +22,13 @@ std::optional<std::int64_t> choose_colour_variable(const std::string& file_name,
     const auto count = static_cast<std::int64_t>(labels.size());
     if (wanted) {
         for (std::int64_t i = 0; i < count; ++i) {
-            const std::string& label = labels[static_cast<std::size_t>(i)];
-            if (label == *wanted || without_trailing_blanks(label) == *wanted) {
+            if (names_variable(*wanted, labels[static_cast<std::size_t>(i)])) {
                 return i;
             }
         }
         std::string names;
         for (const std::string& label : labels) {
-            names += (names.empty() ? "\"" : ", \"") + shown_name(label) + "\"";
+            names += (names.empty() ? "\"" : ", \"") + shown_variable_name(label) + "\"";
         }
         dump_failure(file_name + ": --color " + *wanted + ": no such variable; the file has " +
                      (labels.empty() ? std::string("none") : names));

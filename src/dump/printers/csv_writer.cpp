@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "dump/text/variable_names.h"
+
 namespace zuravavere::dump {
 
 namespace {
@@ -50,7 +52,7 @@ void CsvWriter::write_heading(const std::vector<std::string>& labels) {
     heading += "particle,x,y,z";
     for (const std::string& label : labels) {
         heading += ',';
-        heading += csv_field(label);
+        heading += csv_field(shown_variable_name(label));
     }
     heading += kLineEnd;
     flush();

@@ -30,7 +30,8 @@ class CsvWriter {
     CsvWriter(const CsvWriter&) = delete;
     CsvWriter& operator=(const CsvWriter&) = delete;
 
-    // [block,step,time,]particle,x,y,z, then the variable names.
+    // [block,step,time,]particle,x,y,z, then the variables' shown names
+    // (shown_variable_name), each a csv_field.
     void write_heading(const std::vector<std::string>& labels);
     // The block whose records follow, for the leading columns.
     void start_block(const BlockStart& block);

@@ -1,13 +1,14 @@
 #include "dump/printers/json_report.h"
 
 #include "dump/text/json_text.h"
+#include "dump/text/variable_names.h"
 
 namespace zuravavere::dump {
 
 JsonReport::JsonReport(std::string_view file_name, const ParticleFileHeader& header)
     : file_name_(file_name), header_(header), column_names_{"\"x\"", "\"y\"", "\"z\""} {
     for (const std::string& label : header.labels) {
-        column_names_.push_back(json_string(label));
+        column_names_.push_back(json_string(shown_variable_name(label)));
     }
 }
 
@@ -21,6 +22,12 @@ std::string JsonReport::opening() const {
     text += ",\n  \"variables\": [";
     for (std::size_t i = 3; i < column_names_.size(); ++i) {
         text += (i == 3 ? "" : ", ") + column_names_[i];
+    }
+    // The shown names can coincide or hide a byte (\xE9 stands for the byte
+    // and for those four characters alike); the stored bytes cannot.
+    text += "],\n  \"stored_names\": [";
+    for (std::size_t i = 0; i < header_.labels.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + json_byte_string(header_.labels[i]);
     }
     text += "],\n  \"blocks\": [";
     return text;

@@ -1,7 +1,7 @@
-// --json: what the report shows, as one JSON document: the header, one
-// object per block with its step, TIME, particle count and the range of
-// every column, and the totals. Written a block at a time, as the blocks are
-// read.
+// --json: what the report shows, as one JSON document: the header (the
+// variables' shown names, and beside them their stored bytes), one object per
+// block with its step, TIME, particle count and the range of every column,
+// and the totals. Written a block at a time, as the blocks are read.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,8 @@ class JsonReport {
   private:
     std::string file_name_;
     const ParticleFileHeader& header_;
-    std::vector<std::string> column_names_;  // x, y, z and the variables, as JSON strings
+    std::vector<std::string>
+        column_names_;  // x, y, z and the variables' shown names, as JSON strings
 };
 
 }  // namespace zuravavere::dump

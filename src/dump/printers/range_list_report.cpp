@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "dump/printers/report_text.h"
 #include "dump/text/formatted_text.h"
+#include "dump/text/variable_names.h"
 
 namespace zuravavere::dump {
 
@@ -24,7 +24,7 @@ static_assert(static_cast<int>(kIndent.size()) + RangeListLayout::kNameColumnMax
 RangeListLayout::RangeListLayout(const std::vector<std::string>& labels)
     : names_{"x", "y", "z"}, name_width_(static_cast<int>(std::string_view("column").size())) {
     for (const std::string& label : labels) {
-        names_.push_back(printable_name(label));
+        names_.push_back(shown_variable_name(label));
     }
     for (const std::string& name : names_) {
         const auto length = static_cast<int>(name.size());

@@ -32,7 +32,7 @@ class RangeListLayout {
     std::string block(const BlockStart& block, const BlockStatistics& statistics) const;
 
   private:
-    std::vector<std::string> names_;  // x, y, z and the variables, printable
+    std::vector<std::string> names_;  // x, y, z and the variables' shown names
     int name_width_ = 0;
 };
 

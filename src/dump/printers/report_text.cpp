@@ -1,6 +1,7 @@
 #include "dump/printers/report_text.h"
 
 #include "dump/text/formatted_text.h"
+#include "dump/text/variable_names.h"
 
 namespace zuravavere::dump {
 
@@ -36,7 +37,7 @@ std::string describe_header(std::string_view file_name, const ParticleFileHeader
     text += "\nvariables   " + std::to_string(header.labels.size()) + "\n";
     for (std::size_t i = 0; i < header.labels.size(); ++i) {
         append_formatted(text, "%6zu  ", i + 1);
-        text += printable_name(header.labels[i]) + "\n";
+        text += shown_variable_name(header.labels[i]) + "\n";
     }
     text += "\n";
     return text;

@@ -1,5 +1,5 @@
 // The report's text around its blocks: the file header described line by
-// line, and the closing line with the totals; and variable names made fit
+// line, and the closing line with the totals; and the format name made fit
 // for a line of it.
 #pragma once
 
@@ -12,10 +12,11 @@
 namespace zuravavere::dump {
 
 // File name, format name and version, byte order and the numbered variable
-// names, each line ended by LF, then an empty line.
+// names (shown_variable_name), each line ended by LF, then an empty line.
 std::string describe_header(std::string_view file_name, const ParticleFileHeader& header);
 
-// A control character in a name would break the layout; it is shown as \xNN.
+// A control character in the format name would break the layout; it is shown
+// as \xNN.
 std::string printable_name(std::string_view name);
 
 // The closing line: how many blocks and particles the file holds, and its size.

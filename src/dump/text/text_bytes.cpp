@@ -1,5 +1,7 @@
 #include "dump/text/text_bytes.h"
 
+#include <cstdio>
+
 namespace zuravavere::dump {
 
 std::size_t utf8_character_length(std::string_view text) noexcept {
@@ -46,6 +48,21 @@ std::size_t utf8_character_length(std::string_view text) noexcept {
         }
     }
     return length;
+}
+
+void append_byte_escape(std::string& text, unsigned char byte) {
+    char escape[5];
+    std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(byte));
+    text += escape;
+}
+
+std::string escaped_text(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for_each_character(
+        bytes, [&](std::string_view character) { text += character; },
+        [&](unsigned char byte) { append_byte_escape(text, byte); });
+    return text;
 }
 
 }  // namespace zuravavere::dump

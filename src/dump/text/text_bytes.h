@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace zuravavere::dump {
@@ -37,5 +38,14 @@ void for_each_character(std::string_view bytes, OnCharacter on_character,
         bytes.remove_prefix(length);
     }
 }
+
+// Appends BYTE as the four characters \xHH (upper-case hex): the one way the
+// dump shows a byte that is not text, in names and messages alike.
+void append_byte_escape(std::string& text, unsigned char byte);
+
+// BYTES with every well-formed UTF-8 character that is not a control byte
+// kept as it is (a backslash too) and every other byte as \xHH: text that a
+// terminal line, an XML attribute or a JSON string can hold.
+std::string escaped_text(std::string_view bytes);
 
 }  // namespace zuravavere::dump

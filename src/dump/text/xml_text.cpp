@@ -1,7 +1,5 @@
 #include "dump/text/xml_text.h"
 
-#include <cstdio>
-
 #include "dump/text/text_bytes.h"
 
 namespace zuravavere::dump {
@@ -24,11 +22,7 @@ std::string xml_attribute_text(std::string_view bytes) {
                 text += character;
             }
         },
-        [&](unsigned char byte) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(byte));
-            text += escape;
-        });
+        [&](unsigned char byte) { append_byte_escape(text, byte); });
     return text;
 }
 

@@ -55,6 +55,20 @@ TEST(CsvWriter, HeadingAndRowsEndInCrLfWithShortestRoundTripNumbers) {
               "-7,1e-45,3.4028235e+38,-1.1754944e-38,100\r\n");
 }
 
+// The heading shows each name as the dump does (shown_variable_name), then
+// quotes it where CSV needs: a line end is an escape by then.
+TEST(CsvWriter, HeadingShowsTheNamesAndQuotesThemWhereNeeded) {
+    MemoryStream output;
+    CsvWriter writer(output.file(), 4, ByteOrder::plain, true);
+
+    writer.write_heading({"caf\xE9  ", "a, b ", "two\nlines", "say \"hi\""});
+    writer.flush();
+
+    EXPECT_EQ(output.text(),
+              "block,step,time,particle,x,y,z,caf\\xE9,\"a, b\",two\\x0Alines,"
+              "\"say \"\"hi\"\"\"\r\n");
+}
+
 // Rows past several buffers' worth, each field read back with strtof: the
 // very bits of the record, for reals of every exponent.
 TEST(CsvWriter, EveryRealReadsBackToItsBits) {

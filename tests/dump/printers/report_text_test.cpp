@@ -16,15 +16,16 @@ TEST(ReportText, HeaderLinesNumberTheVariables) {
     header.format_name = "VIDUVOZADIV";
     header.major_version = 1;
     header.minor_version = 1;
-    header.labels = {"time(ZTP)", "tab\there"};
+    header.labels = {"time(ZTP)", "tab\there", "caf\xE9  "};
 
     EXPECT_EQ(describe_header("dir/run__bin.ztp", header),
               "file        dir/run__bin.ztp\n"
               "format      VIDUVOZADIV 1.1\n"
               "byte order  swapped (big-endian words)\n"
-              "variables   2\n"
+              "variables   3\n"
               "     1  time(ZTP)\n"
               "     2  tab\\x09here\n"
+              "     3  caf\\xE9\n"
               "\n");
 }
 

@@ -24,6 +24,21 @@ TEST(JsonText, StringsAreEscapedIntoValidUtf8) {
     }
 }
 
+// One character per byte, so that Latin-1 gives the bytes back: even valid
+// UTF-8 is escaped byte by byte.
+TEST(JsonText, ByteStringsKeepEveryByteAsItsOwnCharacter) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"caf\xE9  ", "\"caf\\u00E9  \""},
+        {"caf\xC3\xA9", "\"caf\\u00C3\\u00A9\""},
+        {"say \"hi\" \\ back", "\"say \\\"hi\\\" \\\\ back\""},
+        {"tab\t\x7F", "\"tab\\u0009\\u007F\""},
+        {"", "\"\""},
+    };
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(json_byte_string(bytes), text) << bytes;
+    }
+}
+
 TEST(JsonText, FiniteFloatsAreNumbersTheRestStrings) {
     const float inf = std::numeric_limits<float>::infinity();
     const std::pair<float, std::string> cases[] = {

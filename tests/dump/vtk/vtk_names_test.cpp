@@ -40,5 +40,13 @@ TEST(VtkNames, ArrayNamesAreTrimmedEscapedAndUnique) {
                                         "u_3", "variable_8", "x  y", "number_3"}));
 }
 
+// The array names are the shown names: a byte and the four characters of its
+// escape show alike, so the second gets a suffix; an all-blank name is empty.
+TEST(VtkNames, ArrayNamesAreTheShownNames) {
+    const std::vector<std::string> labels = {"caf\xE9  ", "caf\\xE9", "<\t>", "   "};
+    EXPECT_EQ(vtk_array_names(labels),
+              (std::vector<std::string>{"caf\\xE9", "caf\\xE9_2", "&lt;\\x09&gt;", "variable_4"}));
+}
+
 }  // namespace
 }  // namespace zuravavere::dump

@@ -1,0 +1,46 @@
+#include "dump/plot/colour_variable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/tool_exit.h"
+
+namespace zuravavere::dump {
+namespace {
+
+// --color takes a variable by its stored name, by that name without trailing
+// blanks, or by the text every output shows for it.
+TEST(ColourVariable, ColorNamesAVariableAsStoredTrimmedOrShown) {
+    const std::vector<std::string> labels = {"time(ZTP)", "caf\xE9  ", "tab\there ", "  p"};
+    const std::pair<std::string, std::int64_t> cases[] = {
+        {"caf\xE9  ", 1}, {"caf\xE9", 1},      {"caf\\xE9", 1}, {"tab\there ", 2},
+        {"tab\there", 2}, {"tab\\x09here", 2}, {"  p", 3},
+    };
+    for (const auto& [wanted, index] : cases) {
+        EXPECT_EQ(choose_colour_variable("f.ztp", labels, wanted), index) << wanted;
+    }
+    EXPECT_EQ(choose_colour_variable("f.ztp", labels, std::nullopt), 1);
+    EXPECT_FALSE(names_variable("p", "  p"));
+    EXPECT_FALSE(names_variable("caf\\xe9", "caf\xE9"));  // the escape is upper-case
+}
+
+TEST(ColourVariable, AnUnknownNameListsTheShownNames) {
+    const std::vector<std::string> labels = {"caf\xE9  ", "u"};
+    try {
+        choose_colour_variable("f.ztp", labels, std::string("v"));
+        ADD_FAILURE() << "accepted";
+    } catch (const ToolExit& exit) {
+        EXPECT_EQ(exit.text(),
+                  "zuravavere-dump: f.ztp: --color v: no such variable; the file has "
+                  "\"caf\\xE9\", \"u\"\n");
+        EXPECT_EQ(exit.status(), 1);
+    }
+}
+
+}  // namespace
+}  // namespace zuravavere::dump
