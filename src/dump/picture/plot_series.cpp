@@ -82,10 +82,12 @@ std::int64_t draw_block(ParticleFileReader& reader, DotRaster& dots) {
 }
 
 std::string title(const std::string& file_name, const BlockStart& block, std::int64_t left_out) {
-    std::string text = escaped_text(file_name.substr(file_name.rfind('/') + 1)) + "   step " +
-                       std::to_string(block.step_number) + "   TIME " + float_text(block.time) +
-                       "   " + std::to_string(block.particle_count) +
-                       (block.particle_count == 1 ? " particle" : " particles");
+    // The file's name reads as a variable's does: escaped, without trailing blanks.
+    std::string text =
+        escaped_text(without_trailing_blanks(file_name.substr(file_name.rfind('/') + 1))) +
+        "   step " + std::to_string(block.step_number) + "   TIME " + float_text(block.time) +
+        "   " + std::to_string(block.particle_count) +
+        (block.particle_count == 1 ? " particle" : " particles");
     if (left_out > 0) {
         text += " (" + std::to_string(left_out) + " left out: NaN or infinite coordinate)";
     }
