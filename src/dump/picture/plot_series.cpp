@@ -1,6 +1,5 @@
 #include "dump/picture/plot_series.h"
 
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
