@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets.
-.PHONY: all build test tsan fuzz demo bench bench-build bench-micro bench-dump bench-memory bench-clean clean \
+.PHONY: all build test test-noplot tsan fuzz demo bench bench-build bench-micro bench-dump bench-memory bench-clean clean \
         format format-check tidy
 
 all: build
@@ -23,6 +23,17 @@ test:
 	cmake --preset test -DZURAVAVERE_TEST_PYTHON="$(ZURAVAVERE_TEST_PYTHON)"
 	cmake --build --preset test
 	ctest --preset test
+
+# The test suite of a Release build without --plot's pictures, as .ci/run runs
+# it after make test. Nothing of cairo, fontconfig or pkg-config is installed
+# for it, and CMake may not look for pkg-config: a build that still needs it
+# fails to configure here.
+test-noplot:
+	tests/python/install_test_packages.sh "$(ZURAVAVERE_TEST_PYTHON)"
+	cmake --preset noplot -DZURAVAVERE_PLOT=OFF -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON \
+	    -DZURAVAVERE_TEST_PYTHON="$(ZURAVAVERE_TEST_PYTHON)"
+	cmake --build --preset noplot
+	ctest --preset noplot
 
 # The test suite under ThreadSanitizer, as .ci/run runs it after make test.
 tsan:

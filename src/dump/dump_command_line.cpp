@@ -3,14 +3,14 @@
 #include <string_view>
 
 #include "common/tool_exit.h"
+#include "dump/plot_drawing.h"
 
 namespace zuravavere::dump {
 
 namespace {
 
 [[noreturn]] void usage_error(const std::string& reason) {
-    throw ToolExit("zuravavere-dump: " + reason + "\n" + kDumpUsage, ConsoleStream::standard_error,
-                   2);
+    throw dump_usage_mistake(reason);
 }
 
 BlockRange parse_csv_blocks(std::string_view text) {
@@ -73,6 +73,8 @@ std::optional<std::string_view> option_value(std::string_view name, int argc,
 }  // namespace
 
 std::string dump_help_text() {
+    const std::string no_pictures =
+        build_draws_pictures() ? "" : "             " + std::string(kNoPicturesNote) + "\n";
     return std::string(kDumpUsage) +
            "Shows a binary particle file: its header, then for every step block the step\n"
            "number, TIME, the particle count and the smallest and largest x, y, z and\n"
@@ -88,7 +90,8 @@ std::string dump_help_text() {
            "             draw block N's particles as the picture OUT, PNG, SVG or PDF as\n"
            "             its name ends in .png, .svg or .pdf\n"
            "  --plot all DIR\n"
-           "             draw every block as DIR/NAME_NNNN.png, all on the same scales\n"
+           "             draw every block as DIR/NAME_NNNN.png, all on the same scales\n" +
+           no_pictures +
            "  --color NAME\n"
            "             the variable that colours the particles (default: the first\n"
            "             whose name does not end in (ZTP), else the last)\n"
@@ -97,6 +100,11 @@ std::string dump_help_text() {
            "  --size WxH the picture's size in pixels (default 1200x900)\n"
            "  --version  the version\n"
            "  -h, --help this text\n";
+}
+
+ToolExit dump_usage_mistake(const std::string& reason) {
+    return ToolExit("zuravavere-dump: " + reason + "\n" + kDumpUsage, ConsoleStream::standard_error,
+                    2);
 }
 
 std::string dump_version_text() {
@@ -145,6 +153,9 @@ DumpSettings parse_dump_command_line(int argc, const char* const argv[]) {
             }
             settings.vtk_directory = argument.substr(6);
         } else if (argument == "--plot") {
+            if (!build_draws_pictures()) {
+                usage_error("--plot: " + std::string(kNoPicturesNote));
+            }
             settings.plot = parse_plot(argc, argv, i);
         } else if (const auto name = option_value("--color", argc, argv, i)) {
             colour_variable = *name;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "common/tool_exit.h"
 #include "dump/block_range.h"
 #include "dump/plot/plot_command.h"
 
@@ -26,6 +27,10 @@ std::string dump_help_text();
 
 // "zuravavere-dump VERSION", the project's version, for --version.
 std::string dump_version_text();
+
+// A command line the dump does not take: "zuravavere-dump: REASON" and the
+// usage line, on standard error, status 2.
+ToolExit dump_usage_mistake(const std::string& reason);
 
 // Options may come before or after FILE; "--" ends them. -h or --help ends
 // the run with the help text on standard output, status 0, --version with

@@ -14,7 +14,7 @@
 #include "dump/file/dump_failure.h"
 #include "dump/file/particle_file_error.h"
 #include "dump/file/particle_file_reader.h"
-#include "dump/picture/plot_series.h"
+#include "dump/plot_drawing.h"
 #include "dump/printers/block_statistics.h"
 #include "dump/printers/csv_writer.h"
 #include "dump/printers/json_report.h"
@@ -138,11 +138,8 @@ int run_dump(const DumpSettings& settings, std::FILE* output, std::FILE* message
     const std::string& name = settings.file_name;
     const UniqueFd input = open_input(name);
     try {
-        if (settings.plot && settings.plot->block) {
-            plot_block(input.get(), name, *settings.plot);
-        } else if (settings.plot) {
-            const std::string note = plot_series(input.get(), name, *settings.plot);
-            std::fprintf(messages, "zuravavere-dump: %s\n", note.c_str());
+        if (settings.plot) {
+            draw_plot(input.get(), name, *settings.plot, messages);
         } else if (settings.vtk_directory) {
             const std::string note = export_vtk(input.get(), name, *settings.vtk_directory);
             std::fprintf(messages, "zuravavere-dump: %s\n", note.c_str());

@@ -1,22 +1,20 @@
+// The dump's command line in either build; --plot's own forms are in
+// dump_command_line_plot_test.cpp and dump_command_line_no_plot_test.cpp.
 #include "dump/dump_command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "common/tool_exit.h"
-#include "support/argument_vector.h"
+#include "dump_command_line_checks.h"
 
 namespace zuravavere::dump {
 namespace {
 
-using Arguments = std::vector<std::string>;
-
-DumpSettings parse(const Arguments& arguments) {
-    zuravavere::testing::ArgumentVector argv("zuravavere-dump", arguments);
-    return parse_dump_command_line(argv.count(), argv.data());
-}
+using command_line_checks::Arguments;
+using command_line_checks::expect_usage_mistake;
+using command_line_checks::parse;
 
 TEST(DumpCommandLine, FileAndOptionalBlocksInAnyOrder) {
     struct Case {
@@ -52,54 +50,6 @@ TEST(DumpCommandLine, FileAndOptionalBlocksInAnyOrder) {
     }
     EXPECT_TRUE(parse({"--json", "out.ztp"}).json);
     EXPECT_TRUE(parse({"out.ztp", "--json"}).json);
-}
-
-TEST(DumpCommandLine, PlotTakesABlockOrAllAndItsOptionsInAnyOrder) {
-    struct Case {
-        Arguments arguments;
-        std::optional<std::int64_t> block;
-        std::string output;
-        std::optional<std::string> colour_variable;
-        PlotView view;
-        PlotSize size;
-    };
-    const Case cases[] = {
-        {{"a.ztp", "--plot", "3", "p.png"}, 3, "p.png", std::nullopt, PlotView::xy, {1200, 900}},
-        {{"--plot", "all", "frames", "a.ztp"},
-         std::nullopt,
-         "frames",
-         std::nullopt,
-         PlotView::xy,
-         {1200, 900}},
-        {{"--view", "yz", "--color", "u v", "a.ztp", "--plot", "0", "d/P.SVG", "--size", "640x480"},
-         0,
-         "d/P.SVG",
-         "u v",
-         PlotView::yz,
-         {640, 480}},
-        {{"a.ztp", "--plot", "007", "p.pdf", "--view=xz", "--color=", "--size=400x16000"},
-         7,
-         "p.pdf",
-         "",
-         PlotView::xz,
-         {400, 16000}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.arguments));
-        const DumpSettings settings = parse(c.arguments);
-        EXPECT_EQ(settings.file_name, "a.ztp");
-        ASSERT_TRUE(settings.plot);
-        EXPECT_EQ(settings.plot->block, c.block);
-        EXPECT_EQ(settings.plot->output, c.output);
-        EXPECT_EQ(settings.plot->colour_variable, c.colour_variable);
-        EXPECT_EQ(settings.plot->view, c.view);
-        EXPECT_EQ(settings.plot->size, c.size);
-    }
-    EXPECT_EQ(plot_format_for("a/b.c.png"), PlotFormat::png);
-    EXPECT_EQ(plot_format_for("B.Svg"), PlotFormat::svg);
-    EXPECT_EQ(plot_format_for("x.pdf"), PlotFormat::pdf);
-    EXPECT_EQ(plot_format_for("png"), std::nullopt);
-    EXPECT_EQ(plot_format_for("x.png/y"), std::nullopt);
 }
 
 TEST(DumpCommandLine, MistakesGiveTheReasonAndUsageWithStatusTwo) {
@@ -139,45 +89,11 @@ TEST(DumpCommandLine, MistakesGiveTheReasonAndUsageWithStatusTwo) {
         {{"out.ztp", "-x"}, "unknown option -x"},
         {{"--csv3", "out.ztp"}, "unknown option --csv3"},
         {{"a.ztp", "b.ztp"}, "one FILE only; \"b.ztp\" is one too many"},
-        {{"a.ztp", "--plot", "0"},
-         "--plot needs a block number or all, then the picture or the folder"},
-        {{"a.ztp", "--plot", "0", ""},
-         "--plot needs a block number or all, then the picture or the folder"},
-        {{"a.ztp", "--plot", "1-2", "p.png"},
-         "--plot needs a block number (0, 1, ...) or all, not \"1-2\""},
-        {{"a.ztp", "--plot", "x", "p.png"},
-         "--plot needs a block number (0, 1, ...) or all, not \"x\""},
-        {{"a.ztp", "--plot", "0", "p.jpg"},
-         "--plot 0 p.jpg: the picture's name must end in .png, .svg or .pdf"},
-        {{"a.ztp", "--plot", "0", "d.png/p"},
-         "--plot 0 d.png/p: the picture's name must end in .png, .svg or .pdf"},
-        {{"a.ztp", "--plot", "0", "p.png", "--csv", "0"},
-         "--plot excludes --csv, --vtk and --json"},
-        {{"a.ztp", "--json", "--plot", "all", "d"}, "--plot excludes --csv, --vtk and --json"},
-        {{"a.ztp", "--plot", "0", "p.png", "--view", "zx"},
-         "--view needs xy, xz or yz, not \"zx\""},
-        {{"a.ztp", "--plot", "0", "p.png", "--view"}, "--view needs a value"},
-        {{"a.ztp", "--plot", "0", "p.png", "--size", "399x300"},
-         "--size needs WIDTHxHEIGHT in pixels, each from 400 to 16000, not \"399x300\""},
-        {{"a.ztp", "--plot", "0", "p.png", "--size=500x16001"},
-         "--size needs WIDTHxHEIGHT in pixels, each from 400 to 16000, not \"500x16001\""},
-        {{"a.ztp", "--plot", "0", "p.png", "--size", "500X500"},
-         "--size needs WIDTHxHEIGHT in pixels, each from 400 to 16000, not \"500X500\""},
-        {{"a.ztp", "--plot", "0", "p.png", "--size", "+500x500"},
-         "--size needs WIDTHxHEIGHT in pixels, each from 400 to 16000, not \"+500x500\""},
         {{"a.ztp", "--color", "u"}, "--color, --view and --size go with --plot"},
         {{"a.ztp", "--csv", "0", "--size", "500x500"}, "--color, --view and --size go with --plot"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.arguments));
-        try {
-            parse(c.arguments);
-            ADD_FAILURE() << "accepted";
-        } catch (const ToolExit& exit) {
-            EXPECT_EQ(exit.text(), "zuravavere-dump: " + c.reason + "\n" + kDumpUsage);
-            EXPECT_EQ(exit.stream(), ConsoleStream::standard_error);
-            EXPECT_EQ(exit.status(), 2);
-        }
+        expect_usage_mistake(c.arguments, c.reason);
     }
 }
 

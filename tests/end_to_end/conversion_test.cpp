@@ -552,7 +552,7 @@ GoldenRun long_point_lines() {
     std::string text = "VIDUVOZADIV 1 0\nvariables\n300\n";
     std::vector<std::string> labels;
     for (int i = 0; i < 299; ++i) {
-        labels.push_back("v" + std::to_string(i));
+        labels.push_back(std::string("v").append(std::to_string(i)));
         text += labels.back() + "\n";
     }
     labels.push_back("time(ZTP)");

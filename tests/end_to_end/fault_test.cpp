@@ -199,7 +199,7 @@ TEST(LargeItemTest, HugeNamesLinesAndVariableCountsConvert) {
     std::vector<std::string> wide_labels;
     Point wide_point = {1, 2, 3};
     for (int i = 0; i < 5000; ++i) {
-        const std::string label = i == 0 ? "time" : "v" + std::to_string(i);
+        const std::string label = i == 0 ? "time" : std::string("v").append(std::to_string(i));
         wide_names += label + "\n";
         wide_labels.push_back(i == 0 ? "time(ZTP)" : label);
         // 20 characters a value: a point line of about 100,000 characters.

@@ -49,11 +49,11 @@ std::string describe_command(const std::string& name, const std::vector<std::str
                              const std::vector<std::string>& environment) {
     std::string command;
     for (const std::string& entry : environment) {
-        command += "\"" + printable(entry) + "\" ";
+        command.append("\"").append(printable(entry)).append("\" ");
     }
     command += name;
     for (const std::string& argument : arguments) {
-        command += " \"" + printable(argument) + "\"";
+        command.append(" \"").append(printable(argument)).append("\"");
     }
     return command;
 }

@@ -2,9 +2,9 @@
 # Usage: check_man_page_text.sh GROFF SOURCE-DIR
 # The manual pages must show what the programs print: zuravavere(1) every
 # line of the usage text and, as an entry of its own, every message on
-# standard error; zuravavere-dump(1) its usage line. The texts are taken
-# from the sources, so a changed or new one fails here until the page
-# follows.
+# standard error; zuravavere-dump(1) its usage line and the reason a build
+# without pictures gives for --plot. The texts are taken from the sources, so
+# a changed or new one fails here until the page follows.
 set -u
 groff=$1
 source_dir=$2
@@ -68,5 +68,13 @@ if [ -z "$dump_usage" ]; then
     failures=$((failures + 1))
 else
     expect_line zuravavere-dump "$dump_usage"
+fi
+no_pictures=$(tr '\n' ' ' < "$source_dir/src/dump/plot_drawing.h" |
+    sed -n 's/.*kNoPicturesNote =[[:space:]]*"\([^"]*\)";.*/\1/p')
+if [ -z "$no_pictures" ]; then
+    echo "FAILED: the note of a build without pictures was not found in src/dump/plot_drawing.h"
+    failures=$((failures + 1))
+else
+    expect_line zuravavere-dump "--plot: $no_pictures"
 fi
 exit $((failures != 0))

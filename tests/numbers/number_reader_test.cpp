@@ -95,8 +95,9 @@ TEST(ReadFloat, StopsAtTheGivenEndNotAtTheTerminator) {
 // the end falls in a run of digits, and the run may end at any byte.
 TEST(ReadFloat, DigitRunsCutAnywhere) {
     const std::string digits = "31415926535897932384626433832795028841";
-    for (const std::string& text : {digits, "-" + digits.substr(0, 9) + "." + digits.substr(9),
-                                    "0.00000000" + digits + "e-3"}) {
+    for (const std::string& text :
+         {digits, std::string("-").append(digits, 0, 9).append(".").append(digits, 9),
+          "0.00000000" + digits + "e-3"}) {
         for (std::size_t cut = 1; cut <= text.size(); ++cut) {
             const std::string shown = text.substr(0, cut);
             SCOPED_TRACE(shown);
@@ -179,7 +180,7 @@ std::string random_decimal_text(std::mt19937_64& random) {
                 digits.push_back(static_cast<char>('0' + random() % 10));
             }
             const int point = std::uniform_int_distribution<int>(0, count)(random);
-            digits.insert(static_cast<std::size_t>(point), ".");
+            digits.insert(digits.begin() + point, '.');
             std::snprintf(text, sizeof text, "%s%se%d", random() % 2 ? "-" : "", digits.c_str(),
                           std::uniform_int_distribution<int>(-70, 50)(random));
             break;

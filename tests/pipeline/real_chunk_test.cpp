@@ -135,13 +135,13 @@ TEST(RealChunks, LinesLongerThanAChunk) {
     constexpr int kVariables = kShippedChunkBytes / 9 + 100;
     std::string wide = "VIDUVOZADIV 1 0\nvariables\n" + std::to_string(kVariables) + "\nTime\n";
     for (int v = 1; v < kVariables; ++v) {
-        wide += "v" + std::to_string(v) + "\n";
+        wide.append("v").append(std::to_string(v)).append("\n");
     }
     wide += "3\n";
     for (int p = 0; p < 3; ++p) {
         wide += "1 2 3";
         for (int v = 0; v < kVariables; ++v) {
-            wide += " " + std::to_string(p) + ".1234567";
+            wide.append(" ").append(std::to_string(p)).append(".1234567");
         }
         wide += "\n";
     }
