@@ -267,12 +267,16 @@ class VtkExportTest(unittest.TestCase):
         self.check_block(data, errors, "cafe__bin.ztp", 0, blocks[0], [SHOWN_NAME])
 
         unknown = self.workspace.run("cafe__bin.ztp", "--plot", "0", "p.png", "--color", "tea")
-        self.assertEqual(unknown.returncode, 1)
-        self.assertTrue(unknown.stderr.decode("utf-8").endswith(
-            f': --color tea: no such variable; the file has "{SHOWN_NAME}"\n'), unknown.stderr)
-        chosen = self.workspace.run("cafe__bin.ztp", "--plot", "0", "p.png", "--size", "400x400",
-                                    "--color", SHOWN_NAME)
-        self.assertEqual(chosen.returncode, 0, chosen.stderr)
+        if b"this build draws no pictures" in self.workspace.run("--help").stdout:
+            # Built without pictures: --plot is refused before the names are read.
+            self.assertEqual(unknown.returncode, 2, unknown.stderr)
+        else:
+            self.assertEqual(unknown.returncode, 1)
+            self.assertTrue(unknown.stderr.decode("utf-8").endswith(
+                f': --color tea: no such variable; the file has "{SHOWN_NAME}"\n'), unknown.stderr)
+            chosen = self.workspace.run("cafe__bin.ztp", "--plot", "0", "p.png", "--size",
+                                        "400x400", "--color", SHOWN_NAME)
+            self.assertEqual(chosen.returncode, 0, chosen.stderr)
 
         particles = zp.read(self.workspace.path("cafe__bin.ztp"))
         self.assertEqual(particles.names, (SHOWN_NAME,))
