@@ -31,6 +31,7 @@
 #include "reader/input_warnings.h"
 #include "reader/output_as_input.h"
 #include "reader/point_reader.h"
+#include "report/memory_console.h"
 #include "report/report.h"
 
 namespace zuravavere {
@@ -119,35 +120,6 @@ struct Slot {
         trace.clear();
         extent = ChunkExtent{};
     }
-};
-
-// Collects what a Report prints, to be printed when its input's turn comes.
-class MemoryConsole {
-  public:
-    MemoryConsole() : file_(::open_memstream(&text_, &size_)) {
-        if (file_ == nullptr) {
-            throw std::bad_alloc();
-        }
-    }
-    ~MemoryConsole() {
-        if (file_ != nullptr) {
-            std::fclose(file_);
-        }
-        std::free(text_);
-    }
-    MemoryConsole(const MemoryConsole&) = delete;
-    MemoryConsole& operator=(const MemoryConsole&) = delete;
-    std::FILE* file() const noexcept { return file_; }
-    std::string take() {
-        std::fclose(file_);
-        file_ = nullptr;
-        return std::string(text_, size_);
-    }
-
-  private:
-    char* text_ = nullptr;
-    std::size_t size_ = 0;
-    std::FILE* file_;
 };
 
 }  // namespace
