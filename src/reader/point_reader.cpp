@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "format/particle_format.h"
 #include "numbers/number_reader.h"
 #include "reader/input_bounds.h"
 #include "reader/input_error.h"
