@@ -1,35 +1,11 @@
 #include "pipeline/ordered_writer.h"
 
-#include <bit>
 #include <limits>
-
-#include "format/particle_format.h"
 
 namespace zuravavere {
 
 OrderedWriter::OrderedWriter(const ParticleStep& step, BinaryOutput& output, float position_scale)
-    : output_(output),
-      values_per_point_(format::kPositionWords + static_cast<std::size_t>(step.label_count)),
-      time_index_(format::kPositionWords + static_cast<std::size_t>(step.time_label)),
-      position_scale_(position_scale) {}
-
-inline void OrderedWriter::write_point(const float* values) {
-    const format::ByteOrder order = output_.order();
-    char* at = output_.append_words(1 + values_per_point_);
-    format::store_word(at, static_cast<std::uint32_t>(state_.points), order);
-    at += 4;
-    for (std::size_t v = 0; v < format::kPositionWords; ++v, at += 4) {
-        const float scaled = values[v] * position_scale_;
-        state_.scaled_overflows += scaled_overflow(values[v], scaled);
-        format::store_word(at, std::bit_cast<std::uint32_t>(scaled), order);
-    }
-    const float time = values[time_index_];
-    state_.time_sums.single += time;
-    state_.time_sums.precise += time;
-    for (std::size_t v = format::kPositionWords; v < values_per_point_; ++v, at += 4) {
-        format::store_word(at, std::bit_cast<std::uint32_t>(values[v]), order);
-    }
-}
+    : output_(output), layout_(record_layout(step, position_scale)) {}
 
 std::size_t OrderedWriter::write_chunk(const ParsedLines& lines, std::int64_t first_line,
                                        bool last) {
@@ -43,10 +19,9 @@ std::size_t OrderedWriter::write_chunk(const ParsedLines& lines, std::int64_t fi
             if (!in_path || state_.points >= std::numeric_limits<std::int32_t>::max()) {
                 return i;
             }
-            ++state_.points;
             ++state_.path_read;
-            write_point(values);
-            values += values_per_point_;
+            write_point_record(output_, layout_, values, state_);
+            values += layout_.values_per_point;
             continue;
         }
         // A count where a point is due: the one-thread reader words that.

@@ -11,7 +11,8 @@
 #include "output/binary_output.h"
 #include "output/particle_step.h"
 #include "pipeline/chunk_parser.h"
-#include "reader/point_reader.h"
+#include "reader/path_state.h"
+#include "reader/point_record.h"
 
 namespace zuravavere {
 
@@ -32,12 +33,8 @@ class OrderedWriter {
     const PathState& state() const noexcept { return state_; }
 
   private:
-    void write_point(const float* values);
-
     BinaryOutput& output_;
-    std::size_t values_per_point_;
-    std::size_t time_index_;
-    float position_scale_;
+    RecordLayout layout_;
     PathState state_;
     bool fits_ = true;
 };

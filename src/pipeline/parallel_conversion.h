@@ -1,14 +1,15 @@
 // Converts a run's inputs with every core while the console and the output
-// stay byte for byte those of the one-thread conversion. A reader thread
-// opens the inputs in order, reads each header with the one-thread header
-// reader (its debug lines kept for later) and splits the rest into chunks of
-// whole lines; parser threads parse the chunks; the calling thread writes
-// them in file order, input after input, and prints every console line where
-// the one-thread conversion prints it. Inputs ahead of the one being written
-// are read and parsed meanwhile, so a series of small files gains as much as
-// one large file. Where the chunks do not continue the paths, the one-thread
-// reader takes over from the last line written, on the bytes already read,
-// and reports the error or reads on.
+// stay byte for byte those of the one-thread conversion. Each thread has one
+// role: the reading thread (InputReader) opens the inputs in order, reads
+// each header and cuts the rest into chunks of whole lines; parser threads
+// parse the chunks; the calling thread, the writer, takes them back in file
+// order (SlotRing), input after input, writes their records (OrderedWriter)
+// and prints every console line where the one-thread conversion prints it.
+// Inputs ahead of the one being written are read and parsed meanwhile, so a
+// series of small files gains as much as one large file. Where the chunks do
+// not continue the paths, the one-thread reader takes over from the last line
+// written, on the bytes already read (ChunkSupplier), and reports the error
+// or reads on.
 #pragma once
 
 #include <memory>
@@ -42,6 +43,8 @@ class ParallelConversion {
     void convert_next(ParticleFile& output, const InputDescription& description);
 
   private:
+    // The ring, the reading thread's side and the threads, held apart from
+    // this header.
     struct Pipeline;
     std::unique_ptr<Pipeline> pipeline_;
 };

@@ -4,22 +4,17 @@
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <vector>
 
-#include "format/particle_format.h"
 #include "numbers/number_reader.h"
 #include "reader/input_bounds.h"
 #include "reader/input_error.h"
+#include "reader/point_record.h"
 #include "reader/step_time.h"
 
 namespace zuravavere {
 
 namespace {
-
-struct PointLayout {
-    std::int64_t values_per_point;  // x, y, z, then one per variable
-    std::int64_t time_index;        // of the time variable among them
-    float position_scale;           // for x, y and z
-};
 
 // Reads the number after the blanks at the cursor when the hot loop could
 // not: the buffer ended inside or before it, or it is longer than a number
@@ -78,11 +73,10 @@ bool at_line_end_after_blanks(TextSource& input) {
         after_expected);
 }
 
-// Reads one point line and writes its particle record; POINT_LINE is set to
-// its line. False when the input ends before the line.
-bool read_point(TextSource& input, BinaryOutput& output, std::int32_t particle_number,
-                const PointLayout& layout, PathState& state, const ReadContext& context,
-                std::int64_t& point_line) {
+// Reads the values of one point line into VALUES; POINT_LINE is set to its
+// line. False when the input ends before the line.
+bool read_point_values(TextSource& input, std::int64_t values_per_point, float* values,
+                       const ReadContext& context, std::int64_t& point_line) {
     const char* p = input.cursor();
     // A point line usually starts right after the last one's line feed.
     if (p == input.limit() || is_whitespace(static_cast<unsigned char>(*p))) [[unlikely]] {
@@ -93,33 +87,22 @@ bool read_point(TextSource& input, BinaryOutput& output, std::int32_t particle_n
         p = input.cursor();
     }
     point_line = input.line_number();
-    output.put_int32(particle_number);
-    for (std::int64_t v = 0; v < layout.values_per_point; ++v) {
+    for (std::int64_t v = 0; v < values_per_point; ++v) {
         // Two statements: the limit must be read after the refill.
         p = input.ensure_lookahead(p);
         p = skip_inline_blanks(p, input.limit());
-        float value;
-        const NumberResult number = read_float(p, input.limit(), value);
+        const NumberResult number = read_float(p, input.limit(), values[v]);
         // A buffer grown for a long line may hold a number beyond the bound.
         if (number.status == NumberStatus::ok && number.end != input.limit() &&
             number.end - p <= static_cast<std::ptrdiff_t>(kMaxNumberBytes)) [[likely]] {
             p = number.end;
         } else {
             input.set_cursor(p);
-            if (!read_value_across_refill(input, value, context)) {
-                point_line_error(input, context, layout.values_per_point, v);
+            if (!read_value_across_refill(input, values[v], context)) {
+                point_line_error(input, context, values_per_point, v);
             }
             p = input.cursor();
         }
-        if (v < format::kPositionWords) {
-            const float scaled = value * layout.position_scale;
-            state.scaled_overflows += scaled_overflow(value, scaled);
-            value = scaled;
-        } else if (v == layout.time_index) {
-            state.time_sums.single += value;
-            state.time_sums.precise += value;
-        }
-        output.put_float32(value);
     }
 
     p = skip_inline_blanks(p, input.limit());
@@ -129,7 +112,7 @@ bool read_point(TextSource& input, BinaryOutput& output, std::int32_t particle_n
     }
     input.set_cursor(p);
     if (!at_line_end_after_blanks(input)) {
-        point_line_error(input, context, layout.values_per_point, layout.values_per_point);
+        point_line_error(input, context, values_per_point, values_per_point);
     }
     input.consume_line_feed();
     return true;
@@ -155,10 +138,12 @@ void stream_step_points(TextSource& input, ParticleStep& step, BinaryOutput& out
 
 void resume_step_points(TextSource& input, ParticleStep& step, BinaryOutput& output,
                         float position_scale, const ReadContext& context, PathState state) {
-    const PointLayout layout{format::kPositionWords + std::int64_t{step.label_count},
-                             format::kPositionWords + std::int64_t{step.time_label},
-                             position_scale};
+    const RecordLayout layout = record_layout(step, position_scale);
     const bool has_tags = step.major_version == 2;
+    // One point line's values, parsed before its record is written; one
+    // allocation per input, none per point.
+    std::vector<float> values(layout.values_per_point);
+    const auto values_per_point = static_cast<std::int64_t>(layout.values_per_point);
 
     // A path cut short by the state's end goes on first.
     bool in_path = state.path_read < state.path_points;
@@ -204,8 +189,7 @@ void resume_step_points(TextSource& input, ParticleStep& step, BinaryOutput& out
         in_path = false;
         for (; state.path_read < state.path_points; ++state.path_read) {
             std::int64_t point_line = 0;
-            if (!read_point(input, output, static_cast<std::int32_t>(state.points + 1), layout,
-                            state, context, point_line)) {
+            if (!read_point_values(input, values_per_point, values.data(), context, point_line)) {
                 if (state.path_read == 0) {
                     // A last count followed only by whitespace announces nothing.
                     break;
@@ -214,7 +198,8 @@ void resume_step_points(TextSource& input, ParticleStep& step, BinaryOutput& out
                             "expected " + count_text(state.path_points, "points in the path",
                                                      state.path_read));
             }
-            if (++state.points > std::numeric_limits<std::int32_t>::max()) {
+            write_point_record(output, layout, values.data(), state);
+            if (state.points > std::numeric_limits<std::int32_t>::max()) {
                 input_error(context.input_name, point_line,
                             "expected at most 2147483647 points in a file, found more");
             }
