@@ -60,21 +60,20 @@ while IFS= read -r message; do
     expect_line zuravavere "riviro : $message"
 done < "$work/messages"
 
-# The declaration may be wrapped onto the next line.
-dump_usage=$(tr '\n' ' ' < "$source_dir/src/dump/dump_command_line.h" |
-    sed -n 's/.*kDumpUsage =[[:space:]]*"\([^"]*\)\\n";.*/\1/p')
-if [ -z "$dump_usage" ]; then
-    echo "FAILED: the usage line was not found in src/dump/dump_command_line.h"
-    failures=$((failures + 1))
-else
-    expect_line zuravavere-dump "$dump_usage"
-fi
-no_pictures=$(tr '\n' ' ' < "$source_dir/src/dump/plot_drawing.h" |
-    sed -n 's/.*kNoPicturesNote =[[:space:]]*"\([^"]*\)";.*/\1/p')
-if [ -z "$no_pictures" ]; then
-    echo "FAILED: the note of a build without pictures was not found in src/dump/plot_drawing.h"
-    failures=$((failures + 1))
-else
-    expect_line zuravavere-dump "--plot: $no_pictures"
-fi
+# The page of zuravavere-dump shows PREFIX and the string constant NAME of
+# FILE (under src/); the declaration may be wrapped onto the next line, and
+# END is what closes the string in the source (a "\\n" or nothing).
+expect_constant() {
+    local file=$1 name=$2 end=$3 prefix=$4 text
+    text=$(tr '\n' ' ' < "$source_dir/src/$file" |
+        sed -n "s/.*$name =[[:space:]]*\"\\([^\"]*\\)$end\";.*/\\1/p")
+    if [ -z "$text" ]; then
+        echo "FAILED: $name was not found in src/$file"
+        failures=$((failures + 1))
+    else
+        expect_line zuravavere-dump "$prefix$text"
+    fi
+}
+expect_constant dump/dump_command_line.h kDumpUsage '\\n' ""
+expect_constant dump/plot_drawing.h kNoPicturesNote "" "--plot: "
 exit $((failures != 0))
