@@ -12,6 +12,9 @@ class InputFile {
     // Fatal "input file open error", after a line naming PATH and the reason,
     // when PATH cannot be opened or is a directory.
     explicit InputFile(const std::string& path);
+    // Stays where it was opened: the series keeps it until its turn.
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
     int fd() const noexcept { return file_.get(); }
     // A regular file: reading it can neither block nor be read by anyone else.
     bool regular() const noexcept { return regular_; }

@@ -9,11 +9,29 @@ namespace {
 
 constexpr std::string_view kConverterSuffix = "(ZTP)";
 
+bool is_stored_name(std::string_view wanted, std::string_view stored) {
+    return wanted == stored || wanted == without_trailing_blanks(stored);
+}
+
+bool is_shown_name(std::string_view wanted, std::string_view stored) {
+    return wanted == shown_variable_name(stored);
+}
+
+template <typename Matches>
+std::optional<std::int64_t> first_variable(const std::vector<std::string>& labels,
+                                           std::string_view wanted, Matches matches) {
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (matches(wanted, labels[i])) {
+            return static_cast<std::int64_t>(i);
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool names_variable(std::string_view wanted, std::string_view stored) {
-    return wanted == stored || wanted == without_trailing_blanks(stored) ||
-           wanted == shown_variable_name(stored);
+    return is_stored_name(wanted, stored) || is_shown_name(wanted, stored);
 }
 
 std::optional<std::int64_t> choose_colour_variable(const std::string& file_name,
@@ -21,10 +39,13 @@ std::optional<std::int64_t> choose_colour_variable(const std::string& file_name,
                                                    const std::optional<std::string>& wanted) {
     const auto count = static_cast<std::int64_t>(labels.size());
     if (wanted) {
-        for (std::int64_t i = 0; i < count; ++i) {
-            if (names_variable(*wanted, labels[static_cast<std::size_t>(i)])) {
-                return i;
-            }
+        // A stored name wins over a shown one: a name given as stored picks
+        // the variable it picked before names were shown by one rule.
+        if (const auto variable = first_variable(labels, *wanted, is_stored_name)) {
+            return variable;
+        }
+        if (const auto variable = first_variable(labels, *wanted, is_shown_name)) {
+            return variable;
         }
         std::string names;
         for (const std::string& label : labels) {

@@ -14,7 +14,8 @@ namespace zuravavere::dump {
 // (shown_variable_name), the text the dump's outputs show for it.
 bool names_variable(std::string_view wanted, std::string_view stored);
 
-// The index of the first variable WANTED names (names_variable); without
+// The index of the first variable whose stored name, with or without its
+// trailing blanks, is WANTED, else of the first whose shown name is; without
 // WANTED the first variable whose name does not end in "(ZTP)", else the
 // last; nothing when there are no variables. A name that is not there ends
 // the run (ToolExit, status 1) with a message that lists the file's shown

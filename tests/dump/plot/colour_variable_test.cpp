@@ -29,6 +29,16 @@ TEST(ColourVariable, ColorNamesAVariableAsStoredTrimmedOrShown) {
     EXPECT_FALSE(names_variable("caf\\xe9", "caf\xE9"));  // the escape is upper-case
 }
 
+// A name as stored wins over an earlier variable that only shows that way.
+TEST(ColourVariable, AStoredNameWinsOverAShownOne) {
+    const std::vector<std::string> labels = {"caf\xE9", "caf\\xE9", "v "};
+    const std::pair<std::string, std::int64_t> cases[] = {
+        {"caf\\xE9", 1}, {"caf\xE9", 0}, {"v", 2}, {"v ", 2}};
+    for (const auto& [wanted, index] : cases) {
+        EXPECT_EQ(choose_colour_variable("f.ztp", labels, wanted), index) << wanted;
+    }
+}
+
 TEST(ColourVariable, AnUnknownNameListsTheShownNames) {
     const std::vector<std::string> labels = {"caf\xE9  ", "u"};
     try {
