@@ -62,6 +62,15 @@ class BinaryOutput {
 
     BlockCheckpoint begin_block() { return BlockCheckpoint(*this); }
 
+    // One word in order(), the buffer flushed first when it is full: the
+    // flush falls at the word that does not fit, wherever its record starts.
+    void put_word(std::uint32_t word) {
+        if (fill_ + 4 > kBufferSize) [[unlikely]] {
+            flush();
+        }
+        format::store_word(buffer_.data() + fill_, word, order_);
+        fill_ += 4;
+    }
     void put_int32(std::int32_t value) { put_word(static_cast<std::uint32_t>(value)); }
     void put_float32(float value) { put_word(std::bit_cast<std::uint32_t>(value)); }
     // Room for COUNT words after what is written, for the caller to fill with
@@ -107,13 +116,6 @@ class BinaryOutput {
 
     BinaryOutput(const std::string& path, LockedOutput file, format::ByteOrder order);
 
-    void put_word(std::uint32_t word) {
-        if (fill_ + 4 > kBufferSize) [[unlikely]] {
-            flush();
-        }
-        format::store_word(buffer_.data() + fill_, word, order_);
-        fill_ += 4;
-    }
     // Flushes, and grows the buffer for a record of BYTES larger than it.
     void make_room(std::size_t bytes);
     // Drops everything from OFFSET on; best effort, for failure paths.

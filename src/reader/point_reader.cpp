@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <limits>
 #include <string>
-#include <vector>
 
 #include "numbers/number_reader.h"
 #include "reader/input_bounds.h"
@@ -73,10 +72,11 @@ bool at_line_end_after_blanks(TextSource& input) {
         after_expected);
 }
 
-// Reads the values of one point line into VALUES; POINT_LINE is set to its
-// line. False when the input ends before the line.
-bool read_point_values(TextSource& input, std::int64_t values_per_point, float* values,
-                       const ReadContext& context, std::int64_t& point_line) {
+// Reads one point line and writes its particle record, each word as soon as
+// its number is parsed; POINT_LINE is set to its line. False, with nothing
+// written, when the input ends before the line.
+bool read_point(TextSource& input, BinaryOutput& output, const RecordLayout& layout,
+                PathState& state, const ReadContext& context, std::int64_t& point_line) {
     const char* p = input.cursor();
     // A point line usually starts right after the last one's line feed.
     if (p == input.limit() || is_whitespace(static_cast<unsigned char>(*p))) [[unlikely]] {
@@ -87,23 +87,26 @@ bool read_point_values(TextSource& input, std::int64_t values_per_point, float* 
         p = input.cursor();
     }
     point_line = input.line_number();
-    for (std::int64_t v = 0; v < values_per_point; ++v) {
+    const auto values_per_point = static_cast<std::int64_t>(layout.values_per_point);
+    stream_point_record(output, layout, state, [&](std::size_t v) {
         // Two statements: the limit must be read after the refill.
         p = input.ensure_lookahead(p);
         p = skip_inline_blanks(p, input.limit());
-        const NumberResult number = read_float(p, input.limit(), values[v]);
+        float value;
+        const NumberResult number = read_float(p, input.limit(), value);
         // A buffer grown for a long line may hold a number beyond the bound.
         if (number.status == NumberStatus::ok && number.end != input.limit() &&
             number.end - p <= static_cast<std::ptrdiff_t>(kMaxNumberBytes)) [[likely]] {
             p = number.end;
         } else {
             input.set_cursor(p);
-            if (!read_value_across_refill(input, values[v], context)) {
-                point_line_error(input, context, values_per_point, v);
+            if (!read_value_across_refill(input, value, context)) {
+                point_line_error(input, context, values_per_point, static_cast<std::int64_t>(v));
             }
             p = input.cursor();
         }
-    }
+        return value;
+    });
 
     p = skip_inline_blanks(p, input.limit());
     if (p < input.limit() && *p == '\n') [[likely]] {
@@ -140,10 +143,6 @@ void resume_step_points(TextSource& input, ParticleStep& step, BinaryOutput& out
                         float position_scale, const ReadContext& context, PathState state) {
     const RecordLayout layout = record_layout(step, position_scale);
     const bool has_tags = step.major_version == 2;
-    // One point line's values, parsed before its record is written; one
-    // allocation per input, none per point.
-    std::vector<float> values(layout.values_per_point);
-    const auto values_per_point = static_cast<std::int64_t>(layout.values_per_point);
 
     // A path cut short by the state's end goes on first.
     bool in_path = state.path_read < state.path_points;
@@ -189,7 +188,7 @@ void resume_step_points(TextSource& input, ParticleStep& step, BinaryOutput& out
         in_path = false;
         for (; state.path_read < state.path_points; ++state.path_read) {
             std::int64_t point_line = 0;
-            if (!read_point_values(input, values_per_point, values.data(), context, point_line)) {
+            if (!read_point(input, output, layout, state, context, point_line)) {
                 if (state.path_read == 0) {
                     // A last count followed only by whitespace announces nothing.
                     break;
@@ -198,7 +197,6 @@ void resume_step_points(TextSource& input, ParticleStep& step, BinaryOutput& out
                             "expected " + count_text(state.path_points, "points in the path",
                                                      state.path_read));
             }
-            write_point_record(output, layout, values.data(), state);
             if (state.points > std::numeric_limits<std::int32_t>::max()) {
                 input_error(context.input_name, point_line,
                             "expected at most 2147483647 points in a file, found more");

@@ -1,8 +1,10 @@
 // The particle record of one point, written by the one-thread reader and by
 // the parallel conversion's writer alike: one function, so that every thread
 // count writes the same bytes and counts the same overflows and time sums.
-// It runs once per point, so it stays inline, allocates nothing and branches
-// only on its loops.
+// The one-thread reader writes each word as it parses the number, the
+// writer a whole record of numbers parsed before; each keeps its own flush
+// points. It runs once per point, so it stays inline, allocates nothing and
+// branches only on its loops.
 #pragma once
 
 #include <bit>
@@ -38,28 +40,61 @@ inline RecordLayout record_layout(const ParticleStep& step, float position_scale
             format::kPositionWords + static_cast<std::size_t>(step.time_label), position_scale};
 }
 
-// Numbers the point VALUES as the next one of STATE and appends its record:
-// the number, x, y and z scaled, then the variables as read. Counts the
+// Numbers the next point of STATE and hands its record to PUT_WORD word by
+// word: the number, x, y and z scaled, then the variables as read. Counts the
 // coordinates the scaling overflowed and adds the time value to the sums.
-inline void write_point_record(BinaryOutput& output, const RecordLayout& layout,
-                               const float* values, PathState& state) {
+// VALUE_AT(v) gives value v of the point line; it is asked for each value
+// once, in line order, only after every word before it has been put, so
+// that a reader may parse each number just then. The loops split at the
+// time value: no branch per value.
+template <typename ValueSource, typename WordSink>
+inline void write_record_words(const RecordLayout& layout, PathState& state, ValueSource&& value_at,
+                               WordSink&& put_word) {
     ++state.points;
-    const format::ByteOrder order = output.order();
-    char* at = output.append_words(1 + layout.values_per_point);
-    format::store_word(at, static_cast<std::uint32_t>(state.points), order);
-    at += format::kWordSize;
-    for (std::size_t v = 0; v < format::kPositionWords; ++v, at += format::kWordSize) {
-        const float scaled = values[v] * layout.position_scale;
-        state.scaled_overflows += scaled_overflow(values[v], scaled);
-        format::store_word(at, std::bit_cast<std::uint32_t>(scaled), order);
+    put_word(static_cast<std::uint32_t>(state.points));
+    for (std::size_t v = 0; v < format::kPositionWords; ++v) {
+        const float value = value_at(v);
+        const float scaled = value * layout.position_scale;
+        state.scaled_overflows += scaled_overflow(value, scaled);
+        put_word(std::bit_cast<std::uint32_t>(scaled));
     }
-    const float time = values[layout.time_index];
+    for (std::size_t v = format::kPositionWords; v < layout.time_index; ++v) {
+        put_word(std::bit_cast<std::uint32_t>(value_at(v)));
+    }
+    const float time = value_at(layout.time_index);
     state.time_sums.single += time;
     state.time_sums.precise += time;
-    for (std::size_t v = format::kPositionWords; v < layout.values_per_point;
-         ++v, at += format::kWordSize) {
-        format::store_word(at, std::bit_cast<std::uint32_t>(values[v]), order);
+    put_word(std::bit_cast<std::uint32_t>(time));
+    for (std::size_t v = layout.time_index + 1; v < layout.values_per_point; ++v) {
+        put_word(std::bit_cast<std::uint32_t>(value_at(v)));
     }
+}
+
+// Numbers the point VALUES, already parsed, as the next one of STATE and
+// appends its record in room taken for the whole record at once: the
+// buffer flushes only between records.
+inline void write_point_record(BinaryOutput& output, const RecordLayout& layout,
+                               const float* values, PathState& state) {
+    const format::ByteOrder order = output.order();
+    char* at = output.append_words(1 + layout.values_per_point);
+    write_record_words(
+        layout, state, [values](std::size_t v) { return values[v]; },
+        [&at, order](std::uint32_t word) {
+            format::store_word(at, word, order);
+            at += format::kWordSize;
+        });
+}
+
+// Numbers the next point of STATE and writes its record word by word as
+// NEXT_VALUE(v) parses value v from the input: each word goes out as soon
+// as it is known, and the buffer flushes at the very word that fills it,
+// before the rest of the line is parsed or the input refilled. A write
+// error there ends the run before an input error later on the line.
+template <typename ValueParser>
+inline void stream_point_record(BinaryOutput& output, const RecordLayout& layout, PathState& state,
+                                ValueParser&& next_value) {
+    write_record_words(layout, state, next_value,
+                       [&output](std::uint32_t word) { output.put_word(word); });
 }
 
 }  // namespace zuravavere

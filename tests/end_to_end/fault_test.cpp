@@ -45,6 +45,90 @@ TEST(WriteFaultTest, WriteFailureKeepsOnlyTheReportedBlocks) {
     }
 }
 
+// The one-thread reader writes each word of a record as soon as it has
+// parsed the number, so its 1 MiB buffer flushes at exactly the word that
+// does not fit, part way through a point line, before the rest of the line
+// is read. A failing flush there is the run's error even when the line is
+// malformed further on; a line malformed before that word ends the run with
+// its input error, as no flush comes at the record boundary before it. The
+// parallel conversion hands a malformed line to the one-thread reader, which
+// writes on from the same buffer.
+TEST(WriteFaultTest, FlushFallsAtTheWordThatFillsTheBuffer) {
+    // The file header (256 bytes) and the block's leading fields (12) come
+    // before the first 24-byte record of the small series' layout.
+    constexpr std::int64_t kRecordsStart = 268;
+    constexpr std::int64_t kRecordSize = 24;
+    constexpr std::int64_t kBufferSize = std::int64_t{1} << 20;
+    // Whole records before the buffer's first and second flush; the next
+    // record fills it with its first 12 and 4 bytes: its number, x and y,
+    // then its number alone.
+    constexpr std::int64_t kBeforeFirstFlush = (kBufferSize - kRecordsStart) / kRecordSize;
+    constexpr std::int64_t kBeforeSecondFlush = (2 * kBufferSize - kRecordsStart) / kRecordSize;
+    static_assert(kBeforeFirstFlush == 43679 &&
+                  kRecordsStart + kBeforeFirstFlush * kRecordSize + 12 == kBufferSize);
+    static_assert(kBeforeSecondFlush == 87370 &&
+                  kRecordsStart + kBeforeSecondFlush * kRecordSize + 4 == 2 * kBufferSize);
+    // Line 6 is the path's count; point K stands on line 6 + K.
+    const auto series = [](std::int64_t points, std::int64_t bad_point, const char* bad_line) {
+        std::string text = kSmallHeader;
+        text.append(std::to_string(points)).append("\n");
+        for (std::int64_t k = 1; k <= points; ++k) {
+            if (k == bad_point) {
+                text += bad_line;
+            } else {
+                text.append("1 0.5 -2 1 ").append(std::to_string(k % 3)).append("\n");
+            }
+        }
+        return text;
+    };
+    const std::string write_error =
+        "zuravavere: f__bin.ztp: File too large\nriviro : output file write error\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::uint64_t file_size_limit;
+        const char* threads;
+        Console console;
+    };
+    const Case cases[] = {
+        {"a value missing after the word that fills the buffer, one thread",
+         series(kBeforeFirstFlush + 2, kBeforeFirstFlush + 1, "1 2 3 4\n"),
+         4096,
+         "1",
+         {"---\n" + input_line("f_1.ztp", "f__bin.ztp"), write_error, 255}},
+        {"a malformed last value after the word that fills the buffer, one thread",
+         series(kBeforeFirstFlush + 2, kBeforeFirstFlush + 1, "1 2 3 4 oops\n"),
+         4096,
+         "1",
+         {"---\n" + input_line("f_1.ztp", "f__bin.ztp"), write_error, 255}},
+        {"a malformed last value after the word that fills the buffer, three threads",
+         series(kBeforeFirstFlush + 2, kBeforeFirstFlush + 1, "1 2 3 4 oops\n"),
+         4096,
+         "3",
+         {"---\n" + input_line("f_1.ztp", "f__bin.ztp"), write_error, 255}},
+        // The first flush, of exactly 1 MiB, fits under the limit.
+        {"a malformed x before the word that fills the buffer again, one thread",
+         series(kBeforeSecondFlush + 2, kBeforeSecondFlush + 1, "oops 2 3 4 5\n"),
+         3 * kBufferSize / 2, "1",
+         failed_with("---\n" + input_line("f_1.ztp", "f__bin.ztp"),
+                     std::string("Error: f_1.ztp:")
+                         .append(std::to_string(6 + kBeforeSecondFlush + 1))
+                         .append(": expected a number on a point line, found \"oops 2 3 4 5\"\n"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox sandbox;
+        sandbox.write_file("f_1.ztp", c.text);
+        sandbox.limit_file_size(c.file_size_limit);
+
+        const ToolResult result =
+            sandbox.run({"f_1.ztp"}, {std::string("ZURAVAVERE_THREADS=") + c.threads});
+
+        expect_console(result, c.console);
+        expect_no_output_left(sandbox, "f_1.ztp");
+    }
+}
+
 TEST(WriteFaultTest, FirstBlockThatCannotBeWrittenRemovesTheCreatedFile) {
     Sandbox sandbox;
     sandbox.write_file("w_1.ztp", kSmallInput);
