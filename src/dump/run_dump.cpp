@@ -1,7 +1,5 @@
 #include "dump/run_dump.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 #include <optional>

@@ -18,6 +18,11 @@ MemoryConsole::~MemoryConsole() {
     std::free(text_);
 }
 
+std::string MemoryConsole::text() {
+    std::fflush(file_);
+    return std::string(text_, size_);
+}
+
 std::string MemoryConsole::take() {
     std::fclose(file_);
     file_ = nullptr;

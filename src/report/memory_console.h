@@ -19,6 +19,8 @@ class MemoryConsole {
 
     // Where to print; until take().
     std::FILE* file() const noexcept { return file_; }
+    // Everything printed so far; printing may go on.
+    std::string text();
     // Everything printed, once: the file is closed.
     std::string take();
 

@@ -10,14 +10,13 @@
 
 #include "common/tool_exit.h"
 #include "output/binary_output.h"
-#include "support/memory_stream.h"
+#include "report/memory_console.h"
 #include "support/test_files.h"
 
 namespace zuravavere {
 namespace {
 
 using testing::file_bytes;
-using testing::MemoryStream;
 using testing::TemporaryPath;
 
 std::string large_input(int points) {
@@ -43,7 +42,7 @@ std::string convert_all(const std::vector<std::string>& inputs, const std::strin
     }
     settings.output_name = output_path;
     settings.threads = threads;
-    MemoryStream console;
+    MemoryConsole console;
     std::string failure;
     try {
         EXPECT_EQ(run_conversion(settings, ConsoleSetup{console.file()}), 0);

@@ -21,7 +21,7 @@
 
 #include "output/binary_output.h"
 #include "reader/text_source.h"
-#include "support/memory_stream.h"
+#include "report/memory_console.h"
 #include "support/test_files.h"
 
 namespace zuravavere {
@@ -29,7 +29,6 @@ namespace {
 
 using testing::file_bytes;
 using testing::memory_file;
-using testing::MemoryStream;
 using testing::TemporaryPath;
 
 // Longer than any line these tests read through a TextSource or cut into chunks.
@@ -205,7 +204,7 @@ TEST(ChunkReader, StartsAfterAHeaderLongerThanTheHeaderBuffer) {
     }
     const int fd = memory_file(header + body);
     TextSource source(fd, std::vector<char>(TextSource::kMinBufferSize));
-    MemoryStream console;
+    MemoryConsole console;
     const Report report(console.file(), false);
     ParticleStep step;
     read_step_header(source, step, ReadContext{"in.ztp", report});

@@ -17,7 +17,7 @@
 #include "common/tool_exit.h"
 #include "output/binary_output.h"
 #include "reader/text_source.h"
-#include "support/memory_stream.h"
+#include "report/memory_console.h"
 #include "support/test_files.h"
 
 namespace zuravavere {
@@ -26,7 +26,6 @@ namespace {
 using testing::append_word;
 using testing::file_bytes;
 using testing::memory_file;
-using testing::MemoryStream;
 using testing::TemporaryPath;
 
 struct StreamResult {
@@ -39,7 +38,7 @@ struct StreamResult {
 StreamResult stream_file(int fd) {
     StreamResult result;
     TemporaryPath output_path;
-    MemoryStream console;
+    MemoryConsole console;
     {
         BinaryOutput output(output_path.path());
         TextSource input(fd);

@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "support/memory_stream.h"
+#include "report/memory_console.h"
 
 namespace zuravavere {
 namespace {
-
-using testing::MemoryStream;
 
 // A progress display on the console itself, so that the test sees where it
 // is drawn and where it is taken away.
@@ -69,7 +67,7 @@ TEST(Report, WrittenBlockLinesInEachMode) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        MemoryStream console;
+        MemoryConsole console;
         const Report report(console.file(), c.debug_mode, c.encoding);
         report.block_written({12, 1.5f, 3, c.first ? &labels : nullptr, 104, 340});
         EXPECT_EQ(console.text(), c.expected);
@@ -79,7 +77,7 @@ TEST(Report, WrittenBlockLinesInEachMode) {
 TEST(Report, ProgressIsClearedBeforeTheLines) {
     for (const bool debug_mode : {false, true}) {
         SCOPED_TRACE(debug_mode);
-        MemoryStream console;
+        MemoryConsole console;
         ProgressOnConsole progress(console.file());
         const Report report(console.file(), debug_mode, ConsoleEncoding::shift_jis, &progress);
         progress.update(50);

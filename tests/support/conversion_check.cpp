@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "common/tool_exit.h"
-#include "memory_stream.h"
 #include "reference_reader.h"
+#include "report/memory_console.h"
 
 namespace zuravavere::testing {
 
@@ -163,7 +163,7 @@ ConversionOutcome capture_conversion(const std::string& output_path,
     ::unlink(output_path.c_str());
     ConversionOutcome outcome;
     {
-        MemoryStream console;
+        MemoryConsole console;
         try {
             outcome.status = convert(console.file());
         } catch (const ToolExit& exit) {

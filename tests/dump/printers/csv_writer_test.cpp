@@ -9,14 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "support/memory_stream.h"
+#include "report/memory_console.h"
 #include "support/particle_file_builder.h"
 
 namespace zuravavere::dump {
 namespace {
 
 using format::ByteOrder;
-using testing::MemoryStream;
 using testing::ParticleFileBuilder;
 using testing::WordOrder;
 
@@ -42,7 +41,7 @@ TEST(CsvWriter, HeadingAndRowsEndInCrLfWithShortestRoundTripNumbers) {
     ParticleFileBuilder records(WordOrder::big_endian);
     records.int32(1).real(0.1f).real(-0.0f).real(16777216.0f).real(1.0f / 3.0f);
     records.int32(-7).real(1e-45f).real(3.4028235e38f).real(-1.17549435e-38f).real(100.0f);
-    MemoryStream output;
+    MemoryConsole output;
     CsvWriter writer(output.file(), 1, ByteOrder::swapped);
 
     writer.write_heading({"a,b"});
@@ -58,7 +57,7 @@ TEST(CsvWriter, HeadingAndRowsEndInCrLfWithShortestRoundTripNumbers) {
 // The heading shows each name as the dump does (shown_variable_name), then
 // quotes it where CSV needs: a line end is an escape by then.
 TEST(CsvWriter, HeadingShowsTheNamesAndQuotesThemWhereNeeded) {
-    MemoryStream output;
+    MemoryConsole output;
     CsvWriter writer(output.file(), 4, ByteOrder::plain, true);
 
     writer.write_heading({"caf\xE9  ", "a, b ", "two\nlines", "say \"hi\""});
@@ -89,7 +88,7 @@ TEST(CsvWriter, EveryRealReadsBackToItsBits) {
             records.word(word);
         }
     }
-    MemoryStream output;
+    MemoryConsole output;
     {
         CsvWriter writer(output.file(), kLabels, ByteOrder::plain);
         writer.write_heading({"u", "v", "w"});
