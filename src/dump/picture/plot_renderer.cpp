@@ -3,7 +3,6 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -210,11 +209,6 @@ void write_plot(const std::string& file_name, PlotFormat format, const PlotLayou
         check(file_name, cairo_surface_status(surface.get()), sink);
     }
     sink.file.commit();
-}
-
-DrawingLibraryScope::~DrawingLibraryScope() {
-    cairo_debug_reset_static_data();
-    FcFini();
 }
 
 }  // namespace zuravavere::dump

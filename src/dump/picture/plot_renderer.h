@@ -18,15 +18,4 @@ namespace zuravavere::dump {
 void write_plot(const std::string& file_name, PlotFormat format, const PlotLayout& layout,
                 const PlotLabels& labels, const PictureTexts& texts, DotRaster& dots);
 
-// While one lives, cairo and fontconfig may be used; when the last one ends
-// they drop their caches of fonts and patterns, which a leak checker would
-// otherwise report.
-class DrawingLibraryScope {
-  public:
-    DrawingLibraryScope() = default;
-    ~DrawingLibraryScope();
-    DrawingLibraryScope(const DrawingLibraryScope&) = delete;
-    DrawingLibraryScope& operator=(const DrawingLibraryScope&) = delete;
-};
-
 }  // namespace zuravavere::dump

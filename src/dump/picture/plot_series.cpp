@@ -9,6 +9,7 @@
 #include "dump/file/particle_file_reader.h"
 #include "dump/file/series_file_names.h"
 #include "dump/picture/dot_raster.h"
+#include "dump/picture/drawing_library_scope.h"
 #include "dump/picture/picture_layout.h"
 #include "dump/picture/plot_renderer.h"
 #include "dump/picture/text_measure.h"
