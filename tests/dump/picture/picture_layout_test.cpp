@@ -4,7 +4,9 @@
 
 #include <bit>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dump/picture/drawing_library_scope.h"
@@ -98,6 +100,15 @@ const std::vector<Case>& cases() {
           ColourBar{std::string(200, 'v'), std::nullopt}}},
     };
     return all;
+}
+
+const Case& case_of(std::string_view what) {
+    for (const Case& c : cases()) {
+        if (c.what == what) {
+            return c;
+        }
+    }
+    throw std::logic_error("no case " + std::string(what));
 }
 
 std::string role_name(TextRole role) {
@@ -216,7 +227,7 @@ TEST_F(PictureLayout, TickLabelsStayWholeAndTellTheirTicksApart) {
 
 // Where the texts fit, they are the whole texts in the places they always had.
 TEST_F(PictureLayout, TextsThatFitAreWholeAndWhereTheyWere) {
-    const Case& surface = cases()[0];
+    const Case& surface = case_of("a long colour variable name");
     const LaidOut laid = lay_out(surface, PlotFormat::png);
     EXPECT_EQ(laid.layout.frame_left, 110);
     EXPECT_EQ(laid.layout.frame_top, 60);
@@ -240,30 +251,33 @@ TEST_F(PictureLayout, TextsThatFitAreWholeAndWhereTheyWere) {
 
     // The colour bar's names, too long for the room right of the bar, are
     // whole: they end at the picture's edge, reaching back over the frame.
-    for (const Case* c : {&cases()[0], &cases()[1]}) {
-        const LaidOut named = lay_out(*c, PlotFormat::png);
+    for (const char* what : {"a long colour variable name", "a longer colour variable name"}) {
+        const Case& c = case_of(what);
+        const LaidOut named = lay_out(c, PlotFormat::png);
         ASSERT_TRUE(named.texts.colour_bar_name);
-        EXPECT_EQ(named.texts.colour_bar_name->text, c->labels.colour_bar->name);
+        EXPECT_EQ(named.texts.colour_bar_name->text, c.labels.colour_bar->name);
         EXPECT_LT(named.texts.colour_bar_name->x, named.layout.colour_bar_left);
-        EXPECT_EQ(named.texts.title->text, c->labels.title);
+        EXPECT_EQ(named.texts.title->text, c.labels.title);
     }
 }
 
 TEST_F(PictureLayout, WhatCannotFitEndsInAnEllipsis) {
     // The title at 400 x 400 keeps its start; a name or title far longer
     // than the picture keeps as much as fits.
-    for (const Case* c : {&cases()[2], &cases()[3], &cases()[8]}) {
-        SCOPED_TRACE(c->what);
-        const LaidOut laid = lay_out(*c, PlotFormat::png);
+    for (const char* what : {"the title at the smallest size", "both long at the smallest size",
+                             "tall and narrow, no finite value"}) {
+        const Case& c = case_of(what);
+        SCOPED_TRACE(c.what);
+        const LaidOut laid = lay_out(c, PlotFormat::png);
         ASSERT_TRUE(laid.texts.title);
         const std::string& shown = laid.texts.title->text;
         ASSERT_GT(shown.size(), 3u);
         const std::string start = shown.substr(0, shown.size() - 3);
         EXPECT_EQ(shown.substr(start.size()), kEllipsis);
-        EXPECT_EQ(c->labels.title.rfind(start, 0), 0u) << shown;
+        EXPECT_EQ(c.labels.title.rfind(start, 0), 0u) << shown;
         EXPECT_NE(start.back(), ' ');
     }
-    const LaidOut tall = lay_out(cases()[8], PlotFormat::png);
+    const LaidOut tall = lay_out(case_of("tall and narrow, no finite value"), PlotFormat::png);
     ASSERT_TRUE(tall.texts.colour_bar_name);
     EXPECT_EQ(tall.texts.colour_bar_name->text,
               std::string(tall.texts.colour_bar_name->text.size() - 3, 'v') + kEllipsis);
@@ -274,7 +288,7 @@ TEST_F(PictureLayout, WhatCannotFitEndsInAnEllipsis) {
 // The largest float's ticks: labels too wide for six ticks give way to fewer,
 // and the frame moves right to make room for the vertical axis's labels.
 TEST_F(PictureLayout, WideTickLabelsTakeFewerTicksAndMoveTheFrame) {
-    const LaidOut laid = lay_out(cases()[4], PlotFormat::png);
+    const LaidOut laid = lay_out(case_of("one particle at the largest float"), PlotFormat::png);
     EXPECT_GT(laid.layout.frame_left, 110);
     EXPECT_EQ(laid.layout.frame_left + laid.layout.frame_width, 1000) << "the right end stays";
     EXPECT_LT(laid.layout.horizontal_ticks.size(), 6u);
