@@ -287,9 +287,14 @@ PictureTexts lay_out_texts(const PlotLayout& layout, const PlotLabels& labels,
     const TextPlacer label_font(measure, kLabelFont * k);
     const double top = layout.frame_top;
     const double height = layout.frame_height;
+    double title_baseline = 34 * k;
     const auto place_title = [&](std::string text) {
-        return title_font.place(TextRole::title, std::move(text), layout.frame_left, 34 * k,
+        return title_font.place(TextRole::title, std::move(text), layout.frame_left, title_baseline,
                                 Anchor::start);
+    };
+    const auto title_to_edge = [&] {
+        return title_font.fitted(labels.title, place_title,
+                                 [&](const Box& ink) { return ink.right <= right_room; });
     };
     const auto place_bar_name = [&](std::string text, double x) {
         return label_font.place(TextRole::colour_bar_name, std::move(text), x, top - 12 * k,
@@ -297,24 +302,24 @@ PictureTexts lay_out_texts(const PlotLayout& layout, const PlotLabels& labels,
     };
 
     PictureTexts texts;
-    texts.title = title_font.fitted(labels.title, place_title,
-                                    [&](const Box& ink) { return ink.right <= right_room; });
+    texts.title = title_to_edge();
     if (!labels.colour_bar) {
         return texts;
     }
     const ColourBar& bar = *labels.colour_bar;
     // The bar's name starts above the bar. Where the title's ink and the
-    // name's come within a pixel up and down they share a line, and the
-    // title ends before the name.
+    // name's come within a pixel up and down they share a line; a title
+    // that reaches over the name then rises just clear of it (a pixel or
+    // two: its descenders against the name's ascenders, with the top margin
+    // far above).
     const PlacedText name_above_bar = place_bar_name(bar.name, layout.colour_bar_left);
     const auto share_line = [&](const std::optional<PlacedText>& title) {
         return title && title->ink.top < name_above_bar.ink.bottom + kLineClearance &&
                name_above_bar.ink.top < title->ink.bottom + kLineClearance;
     };
     if (share_line(texts.title) && texts.title->ink.right + gap > name_above_bar.ink.left) {
-        texts.title = title_font.fitted(labels.title, place_title, [&](const Box& ink) {
-            return ink.right + gap <= name_above_bar.ink.left;
-        });
+        title_baseline -= texts.title->ink.bottom + kLineClearance - name_above_bar.ink.top;
+        texts.title = title_to_edge();
     }
     // A name too long for the room right of the bar reaches back over the
     // frame's right half, as far as the title leaves room, and ends at the edge.

@@ -261,6 +261,22 @@ TEST_F(PictureLayout, TextsThatFitAreWholeAndWhereTheyWere) {
     }
 }
 
+// At the smallest size a title that reaches over the colour bar's name
+// would touch it (its descenders, the name's ascenders): it rises clear of
+// the name, and the name, whole, reaches back over the frame.
+TEST_F(PictureLayout, ATitleOverTheColourBarsNameRisesClearOfIt) {
+    const Case& c = case_of("both long at the smallest size");
+    const LaidOut laid = lay_out(c, PlotFormat::png);
+    ASSERT_TRUE(laid.texts.title && laid.texts.colour_bar_name);
+    const PlacedText& title = *laid.texts.title;
+    const PlacedText& name = *laid.texts.colour_bar_name;
+    EXPECT_EQ(name.text, c.labels.colour_bar->name);
+    EXPECT_GT(title.ink.right, name.ink.left) << "they share columns";
+    EXPECT_LT(title.baseline, 34 * 0.75);
+    EXPECT_GT(title.baseline, 34 * 0.75 - 3) << "by a pixel or two";
+    EXPECT_LE(title.ink.bottom + 1, name.ink.top);
+}
+
 TEST_F(PictureLayout, WhatCannotFitEndsInAnEllipsis) {
     // The title at 400 x 400 keeps its start; a name or title far longer
     // than the picture keeps as much as fits.
