@@ -4,7 +4,9 @@
 // picture's edges, of the frame, of the colour bar and of every other text:
 // tick labels that would crowd each other give way to fewer ticks, the
 // frame moves right to make room for the widest label on the vertical axis,
-// and a text that still cannot fit is shortened with an ellipsis.
+// a long colour bar name reaches back over the frame, a title over that
+// name rises clear of it, and a text that still cannot fit is shortened
+// with an ellipsis.
 #pragma once
 
 #include <optional>
