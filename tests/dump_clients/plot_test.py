@@ -211,6 +211,66 @@ class PngPlot(unittest.TestCase):
                           (min(y for _, y, _ in found), VIRIDIS_LOW)})
 
 
+class TextInsidePicture(unittest.TestCase):
+    """Long names, a long title at the smallest size and the widest tick
+    labels: the picture is drawn, and no text runs into its edges (a text
+    cut by an edge leaves ink in the outermost pixels)."""
+
+    EDGE = 2
+
+    def setUp(self):
+        self.work = Workspace()
+        self.addCleanup(self.work.close)
+
+    @staticmethod
+    def frame(rows):
+        """The frame's inside as find_frame gives it, found by its top and
+        bottom lines: the only rows with a black run of 40 pixels or more
+        (however narrow the frame is beside wide labels)."""
+        lines = []
+        for y, row in enumerate(rows):
+            run = 0
+            for x, pixel in enumerate(row):
+                run = run + 1 if pixel == BLACK else 0
+                if run == 40:
+                    start = x - 39
+                    while x + 1 < len(row) and row[x + 1] == BLACK:
+                        x += 1
+                    lines.append((y, start, x))
+                    break
+        assert len(lines) == 2 and lines[0][1:] == lines[1][1:], lines
+        (top, left, right), (bottom, _, _) = lines
+        return left + 1, top + 1, right, bottom
+
+    def assert_edges_white(self, rows, width, height):
+        for y in range(height):
+            outside = (rows[y] if y < self.EDGE or y >= height - self.EDGE
+                       else rows[y][:self.EDGE] + rows[y][width - self.EDGE:])
+            self.assertTrue(all(pixel == WHITE for pixel in outside), f"ink on the edge, row {y}")
+
+    def test_long_names_titles_and_labels_keep_off_the_edges(self):
+        grid = [(float(i % 20), float(i // 20), 250 + i / 2) for i in range(200)]
+        largest = (bits(3.4028235e38), bits(3.4028235e38), 2.0)
+        cases = [
+            ("surface.png", grid, b"surface_temperature_k", "1200x900"),
+            ("pressure.png", grid, b"static_pressure_relative_to_outlet", "1200x900"),
+            ("title.png", grid, b"u", "400x400"),
+            ("largest.png", [largest], b"u", "1200x900"),
+            ("largest_small.png", [largest], b"u", "400x400"),
+        ]
+        for name, rows, label, size in cases:
+            with self.subTest(name=name):
+                self.work.write("cloud__bin.ztp", one_block(rows, labels=(label,)))
+                run = self.work.run("cloud__bin.ztp", "--plot", "0", name, "--size", size)
+                self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", b""))
+                width, height, rows_read = read_png(self.work.path(name))
+                self.assertEqual(f"{width}x{height}", size)
+                self.assert_edges_white(rows_read, width, height)
+                # The particles are drawn in the frame as ever.
+                found = squares(rows_read, self.frame(rows_read))
+                self.assertEqual(len(found), len(rows))
+
+
 def many_particles(count):
     """COUNT particles on a grid 1000 wide, one variable."""
     rows = [[bits(i % 1000 * 0.01), bits(i // 1000 * 0.01), 0, bits(float(i))]

@@ -3,12 +3,10 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
-#include <algorithm>
 #include <cmath>
 #include <exception>
-#include <vector>
+#include <optional>
 
 #include "dump/file/dump_failure.h"
 #include "dump/file/output_file.h"
@@ -16,23 +14,6 @@
 namespace zuravavere::dump {
 
 namespace {
-
-// The measures of the default size, 1200 x 900.
-constexpr double kDefaultWidth = 1200;
-constexpr double kDefaultHeight = 900;
-// Below this fraction of the default size the text would be too small to read.
-constexpr double kSmallestScale = 0.75;
-constexpr double kLeftMargin = 110;
-constexpr double kRightMargin = 200;
-constexpr double kTopMargin = 60;
-constexpr double kBottomMargin = 80;
-constexpr double kTitleFont = 18;
-constexpr double kLabelFont = 14;
-constexpr double kTickLength = 6;
-constexpr double kBarGap = 35;
-constexpr double kBarWidth = 24;
-constexpr int kTicksPerAxis = 6;
-constexpr const char* kFontFamily = "DejaVu Sans";
 
 // Where cairo's output goes: the file, under a temporary name until whole.
 // A failure inside cairo's callback is kept and rethrown once cairo returns.
@@ -93,30 +74,27 @@ void check(const std::string& file_name, cairo_status_t status, const FileSink& 
     }
 }
 
-enum class Align { start, middle, end };
-
-// TEXT with its baseline at BASELINE and its start, middle or end at ACROSS.
-void show_text(cairo_t* cr, const std::string& text, double across, double baseline, Align align) {
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, text.c_str(), &extents);
-    const double shift = align == Align::start    ? 0
-                         : align == Align::middle ? extents.x_advance / 2
-                                                  : extents.x_advance;
-    cairo_move_to(cr, across - shift, baseline);
-    cairo_show_text(cr, text.c_str());
-}
-
 void set_pixel_colour(cairo_t* cr, Pixel pixel) {
     cairo_set_source_rgb(cr, ((pixel >> 16) & 0xFF) / 255.0, ((pixel >> 8) & 0xFF) / 255.0,
                          (pixel & 0xFF) / 255.0);
 }
 
-void draw_axes(cairo_t* cr, const PlotLayout& layout, const PlotWindow& window,
-               const PlotLabels& labels) {
-    const double k = layout.scale;
+void show(cairo_t* cr, const PlacedText& text) {
+    cairo_set_font_size(cr, text.font_size);
+    cairo_move_to(cr, text.x, text.baseline);
+    cairo_show_text(cr, text.text.c_str());
+}
+
+void show(cairo_t* cr, const std::optional<PlacedText>& text) {
+    if (text) {
+        show(cr, *text);
+    }
+}
+
+// The frame, and each tick's mark followed by its label, then the axes' names.
+void draw_axes(cairo_t* cr, const PlotLayout& layout) {
     const double left = layout.frame_left;
     const double top = layout.frame_top;
-    const double right = left + layout.frame_width;
     const double bottom = top + layout.frame_height;
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_set_line_width(cr, 1);
@@ -124,39 +102,26 @@ void draw_axes(cairo_t* cr, const PlotLayout& layout, const PlotWindow& window,
     // outside the particles' image.
     cairo_rectangle(cr, left - 0.5, top - 0.5, layout.frame_width + 1, layout.frame_height + 1);
     cairo_stroke(cr);
-
-    cairo_set_font_size(cr, kLabelFont * k);
-    const std::vector<double> across = axis_ticks(window.horizontal, kTicksPerAxis);
-    const double across_step = across.size() > 1 ? across[1] - across[0] : 1;
-    for (double tick : across) {
-        const double x =
-            std::round(left + (tick - window.horizontal.low) * window.pixels_per_unit) + 0.5;
-        cairo_move_to(cr, x, bottom + 0.5);
-        cairo_line_to(cr, x, bottom + 0.5 + kTickLength * k);
+    for (const AxisTick& tick : layout.horizontal_ticks) {
+        cairo_move_to(cr, tick.at, bottom + 0.5);
+        cairo_line_to(cr, tick.at, bottom + 0.5 + layout.tick_length);
         cairo_stroke(cr);
-        show_text(cr, tick_label(tick, across_step), x, bottom + (kTickLength + 18) * k,
-                  Align::middle);
+        show(cr, tick.label);
     }
-    show_text(cr, labels.horizontal_name, (left + right) / 2, bottom + 56 * k, Align::middle);
-
-    const std::vector<double> down = axis_ticks(window.vertical, kTicksPerAxis);
-    const double down_step = down.size() > 1 ? down[1] - down[0] : 1;
-    for (double tick : down) {
-        const double y =
-            std::round(top + (window.vertical.high - tick) * window.pixels_per_unit) - 0.5;
-        cairo_move_to(cr, left - 0.5, y);
-        cairo_line_to(cr, left - 0.5 - kTickLength * k, y);
+    show(cr, layout.horizontal_name);
+    for (const AxisTick& tick : layout.vertical_ticks) {
+        cairo_move_to(cr, left - 0.5, tick.at);
+        cairo_line_to(cr, left - 0.5 - layout.tick_length, tick.at);
         cairo_stroke(cr);
-        show_text(cr, tick_label(tick, down_step), left - (kTickLength + 5) * k, y + 5 * k,
-                  Align::end);
+        show(cr, tick.label);
     }
-    show_text(cr, labels.vertical_name, 18 * k, (top + bottom) / 2 + 5 * k, Align::start);
+    show(cr, layout.vertical_name);
 }
 
-void draw_colour_bar(cairo_t* cr, const PlotLayout& layout, const ColourBar& bar) {
-    const double k = layout.scale;
-    const double left = layout.frame_left + layout.frame_width + kBarGap * k;
-    const double width = kBarWidth * k;
+void draw_colour_bar(cairo_t* cr, const PlotLayout& layout, const ColourBar& bar,
+                     const PictureTexts& texts) {
+    const double left = layout.colour_bar_left;
+    const double width = layout.colour_bar_width;
     const double top = layout.frame_top;
     const double height = layout.frame_height;
     const bool single = !bar.range || bar.range->extent() == 0;
@@ -182,32 +147,23 @@ void draw_colour_bar(cairo_t* cr, const PlotLayout& layout, const ColourBar& bar
     cairo_set_line_width(cr, 1);
     cairo_rectangle(cr, std::round(left) - 0.5, top - 0.5, std::round(width) + 1, height + 1);
     cairo_stroke(cr);
-
-    cairo_set_font_size(cr, kLabelFont * k);
-    show_text(cr, bar.name, left, top - 12 * k, Align::start);
-    const double labels_at = left + width + 8 * k;
-    if (!bar.range) {
-        show_text(cr, "no finite value", labels_at, top + height / 2 + 5 * k, Align::start);
-    } else if (single) {
-        show_text(cr, value_label(bar.range->low), labels_at, top + height / 2 + 5 * k,
-                  Align::start);
-    } else {
-        show_text(cr, value_label(bar.range->high), labels_at, top + 10 * k, Align::start);
-        show_text(cr, value_label(bar.range->low), labels_at, top + height, Align::start);
+    show(cr, texts.colour_bar_name);
+    for (const PlacedText& value : texts.colour_bar_values) {
+        show(cr, value);
     }
 }
 
-void draw_picture(cairo_t* cr, const PlotLayout& layout, const PlotWindow& window,
-                  const PlotLabels& labels, DotRaster& dots) {
+void draw_picture(cairo_t* cr, const PlotLayout& layout, const PlotLabels& labels,
+                  const PictureTexts& texts, DotRaster& dots) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(cr, kPictureFontFamily, CAIRO_FONT_SLANT_NORMAL,
+                           CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_set_font_size(cr, kTitleFont * layout.scale);
-    show_text(cr, labels.title, layout.frame_left, 34 * layout.scale, Align::start);
-    draw_axes(cr, layout, window, labels);
+    show(cr, texts.title);
+    draw_axes(cr, layout);
     if (labels.colour_bar) {
-        draw_colour_bar(cr, layout, *labels.colour_bar);
+        draw_colour_bar(cr, layout, *labels.colour_bar, texts);
     }
     // Pixel for pixel: no smoothing when a viewer scales the image.
     cairo_set_source_surface(cr, dots.surface(), layout.frame_left, layout.frame_top);
@@ -217,20 +173,8 @@ void draw_picture(cairo_t* cr, const PlotLayout& layout, const PlotWindow& windo
 
 }  // namespace
 
-PlotLayout::PlotLayout(PlotSize picture_size)
-    : size(picture_size),
-      scale(std::max(kSmallestScale, std::min(picture_size.width / kDefaultWidth,
-                                              picture_size.height / kDefaultHeight))),
-      frame_left(static_cast<int>(std::lround(kLeftMargin * scale))),
-      frame_top(static_cast<int>(std::lround(kTopMargin * scale))),
-      frame_width(picture_size.width - frame_left -
-                  static_cast<int>(std::lround(kRightMargin * scale))),
-      frame_height(picture_size.height - frame_top -
-                   static_cast<int>(std::lround(kBottomMargin * scale))),
-      dot_side(static_cast<int>(std::lround(2 * scale))) {}
-
 void write_plot(const std::string& file_name, PlotFormat format, const PlotLayout& layout,
-                const PlotWindow& window, const PlotLabels& labels, DotRaster& dots) {
+                const PlotLabels& labels, const PictureTexts& texts, DotRaster& dots) {
     FileSink sink(file_name);
     const double width = layout.size.width;
     const double height = layout.size.height;
@@ -240,7 +184,7 @@ void write_plot(const std::string& file_name, PlotFormat format, const PlotLayou
         check(file_name, cairo_surface_status(surface.get()), sink);
         {
             const Context context(surface.get());
-            draw_picture(context.get(), layout, window, labels, dots);
+            draw_picture(context.get(), layout, labels, texts, dots);
             check(file_name, cairo_status(context.get()), sink);
         }
         check(file_name, cairo_surface_write_to_png_stream(surface.get(), &FileSink::write, &sink),
@@ -257,18 +201,13 @@ void write_plot(const std::string& file_name, PlotFormat format, const PlotLayou
         }
         {
             const Context context(surface.get());
-            draw_picture(context.get(), layout, window, labels, dots);
+            draw_picture(context.get(), layout, labels, texts, dots);
             check(file_name, cairo_status(context.get()), sink);
         }
         cairo_surface_finish(surface.get());
         check(file_name, cairo_surface_status(surface.get()), sink);
     }
     sink.file.commit();
-}
-
-DrawingLibraryScope::~DrawingLibraryScope() {
-    cairo_debug_reset_static_data();
-    FcFini();
 }
 
 }  // namespace zuravavere::dump

@@ -9,7 +9,10 @@
 #include "dump/file/particle_file_reader.h"
 #include "dump/file/series_file_names.h"
 #include "dump/picture/dot_raster.h"
+#include "dump/picture/drawing_library_scope.h"
+#include "dump/picture/picture_layout.h"
 #include "dump/picture/plot_renderer.h"
+#include "dump/picture/text_measure.h"
 #include "dump/plot/colour_variable.h"
 #include "dump/plot/plot_scale.h"
 #include "dump/text/float_text.h"
@@ -97,17 +100,16 @@ std::string title(const std::string& file_name, const BlockStart& block, std::in
 // The scales both passes share, fixed by the first.
 class Plotter {
   public:
-    Plotter(const PlotSettings& settings, const PlotChoice& choice, const PlotRanges& ranges,
-            std::int64_t record_size)
-        : layout_(settings.size),
-          window_(fit_plot_window(ranges.horizontal(), ranges.vertical(), layout_.frame_width,
-                                  layout_.frame_height)),
+    Plotter(const PlotSettings& settings, PlotFormat format, const PlotChoice& choice,
+            const PlotRanges& ranges, std::int64_t record_size)
+        : measure_(format),
+          layout_(lay_out_plot(settings.size, ranges.horizontal(), ranges.vertical(),
+                               column_axis_name(horizontal_column(settings.view)),
+                               column_axis_name(vertical_column(settings.view)), measure_)),
           values_(ranges.values()),
-          dots_(layout_.frame_width, layout_.frame_height, layout_.dot_side, window_,
+          dots_(layout_.frame_width, layout_.frame_height, layout_.dot_side, layout_.window,
                 choice.columns, record_size,
-                values_ ? ColourScale(values_->low, values_->high) : ColourScale(0, 0)),
-          labels_{"", column_axis_name(horizontal_column(settings.view)),
-                  column_axis_name(vertical_column(settings.view)), std::nullopt} {
+                values_ ? ColourScale(values_->low, values_->high) : ColourScale(0, 0)) {
         if (choice.colour_name) {
             labels_.colour_bar = ColourBar{*choice.colour_name, values_};
         }
@@ -117,12 +119,13 @@ class Plotter {
               const std::string& output, PlotFormat format) {
         const std::int64_t left_out = draw_block(reader, dots_);
         labels_.title = title(file_name, block, left_out);
-        write_plot(output, format, layout_, window_, labels_, dots_);
+        write_plot(output, format, layout_, labels_, lay_out_texts(layout_, labels_, measure_),
+                   dots_);
     }
 
   private:
+    TextMeasure measure_;
     PlotLayout layout_;
-    PlotWindow window_;
     std::optional<Interval> values_;
     DotRaster dots_;
     PlotLabels labels_;
@@ -154,8 +157,9 @@ void plot_block(int fd, const std::string& file_name, const PlotSettings& settin
     if (!find_block(reader, block, wanted)) {  // the file changed between the passes
         dump_failure(no_block_message(file_name, wanted, block.index + 1));
     }
-    Plotter plotter(settings, *choice, *ranges, record_size);
-    plotter.plot(file_name, reader, block, settings.output, *plot_format_for(settings.output));
+    const PlotFormat format = *plot_format_for(settings.output);
+    Plotter plotter(settings, format, *choice, *ranges, record_size);
+    plotter.plot(file_name, reader, block, settings.output, format);
 }
 
 std::string plot_series(int fd, const std::string& file_name, const PlotSettings& settings) {
@@ -189,7 +193,7 @@ std::string plot_series(int fd, const std::string& file_name, const PlotSettings
     const std::string stem = series_stem(file_name);
     const std::int64_t last_index = count - 1;
     ParticleFileReader reader(fd);
-    Plotter plotter(settings, *choice, *ranges, record_size);
+    Plotter plotter(settings, PlotFormat::png, *choice, *ranges, record_size);
     for (BlockStart block; reader.next_block(block);) {
         plotter.plot(file_name, reader, block,
                      path_in(directory, block_file_name(stem, block.index, last_index, ".png")),

@@ -105,14 +105,21 @@ PlotWindow fit_plot_window(Interval horizontal, Interval vertical, double width,
     return {centred(horizontal, width), centred(vertical, height), pixels_per_unit};
 }
 
-std::vector<double> axis_ticks(Interval interval, int count) {
+double tick_step(Interval interval, int count) {
     const double rough = interval.extent() / count;
     if (!(rough > 0) || !std::isfinite(rough)) {
-        return {};
+        return 0;
     }
     const double power = std::pow(10.0, std::floor(std::log10(rough)));
     const double fraction = rough / power;
-    const double step = (fraction < 1.5 ? 1 : fraction < 3.5 ? 2 : fraction < 7.5 ? 5 : 10) * power;
+    return (fraction < 1.5 ? 1 : fraction < 3.5 ? 2 : fraction < 7.5 ? 5 : 10) * power;
+}
+
+std::vector<double> axis_ticks(Interval interval, int count) {
+    const double step = tick_step(interval, count);
+    if (step == 0) {
+        return {};
+    }
     std::vector<double> ticks;
     for (double index = std::ceil(interval.low / step); index * step <= interval.high; ++index) {
         // index * step, not a running sum, so that no error builds up; -0 shows as 0.

@@ -69,8 +69,11 @@ struct PlotWindow {
 
 PlotWindow fit_plot_window(Interval horizontal, Interval vertical, double width, double height);
 
-// Round values (1, 2 or 5 times a power of ten apart) inside INTERVAL, about
-// COUNT of them, low to high.
+// The spacing of about COUNT round values inside INTERVAL: 1, 2 or 5 times a
+// power of ten; 0 when INTERVAL has no finite extent.
+double tick_step(Interval interval, int count);
+
+// Those values, TICK_STEP apart, low to high.
 std::vector<double> axis_ticks(Interval interval, int count);
 
 // A tick's label, with as many decimals as the ticks' spacing STEP needs.
