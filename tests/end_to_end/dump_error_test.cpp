@@ -212,6 +212,8 @@ TEST(DumpErrorTest, CommandLineMistakesShowUsageWithStatusTwo) {
         {{"out.ztp", "--csv", "2-1"}, "--csv 2-1: the range ends before it starts"},
         {{"out.ztp", "--table"}, "unknown option --table"},
         {{"out.ztp", "--json", "--vtk", "d"}, "--csv, --vtk and --json exclude each other"},
+        {{"out.ztp", "--vtk", "va", "--vtk", "vb"}, "--vtk given twice: one mode per run"},
+        {{"out.ztp", "--csv", "all", "--csv", "0"}, "--csv given twice: one mode per run"},
         {{"-s", "out.ztp"}, "unknown option -s"},
         {{"a.ztp", "b.ztp"}, "one FILE only; \"b.ztp\" is one too many"},
     };
