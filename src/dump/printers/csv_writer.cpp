@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "dump/text/float_text.h"
 #include "dump/text/variable_names.h"
 
 namespace zuravavere::dump {
@@ -68,7 +69,7 @@ void CsvWriter::start_block(const BlockStart& block) {
     *out++ = ',';
     out = std::to_chars(out, fields + sizeof fields, block.step_number).ptr;
     *out++ = ',';
-    out = std::to_chars(out, fields + sizeof fields, block.time).ptr;
+    out = put_float_text(out, fields + sizeof fields, block.time);
     *out++ = ',';
     row_start_.assign(fields, out);
 }
@@ -90,7 +91,7 @@ void CsvWriter::write_records(const RecordRun& run) {
             *out++ = ',';
             const float value =
                 std::bit_cast<float>(format::load_word(record + w * format::kWordSize, order_));
-            out = std::to_chars(out, end, value).ptr;
+            out = put_float_text(out, end, value);
         }
         std::memcpy(out, kLineEnd.data(), kLineEnd.size());
         out += kLineEnd.size();
