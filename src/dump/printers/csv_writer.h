@@ -1,7 +1,7 @@
 // Step blocks' particles as CSV (RFC 4180): a heading row, then one row per
 // record, every line ended by CR LF. Reals are written in the shortest form
-// that reads back to the same float, every NaN as nan. For several blocks in one table, each
-// row can start with its block's index, step number and TIME.
+// that reads back to the same float, every NaN as nan. For several blocks in
+// one table, each row can start with its block's index, step number and TIME.
 #pragma once
 
 #include <cstdint>
