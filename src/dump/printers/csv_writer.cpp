@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "dump/text/float_text.h"
 #include "dump/text/variable_names.h"
@@ -57,7 +58,8 @@ void CsvWriter::write_heading(const std::vector<std::string>& labels) {
     }
     heading += kLineEnd;
     flush();
-    std::fwrite(heading.data(), 1, heading.size(), output_);
+    heading_ = std::move(heading);
+    heading_kept_ = false;
 }
 
 void CsvWriter::start_block(const BlockStart& block) {
@@ -105,9 +107,25 @@ void CsvWriter::make_room(std::size_t bytes) {
     }
 }
 
+void CsvWriter::keep() {
+    heading_kept_ = true;
+    kept_ = used_;
+}
+
 void CsvWriter::flush() {
+    std::fwrite(heading_.data(), 1, heading_.size(), output_);
+    heading_.clear();
     std::fwrite(buffer_.data(), 1, used_, output_);
     used_ = 0;
+    kept_ = 0;
+}
+
+void CsvWriter::flush_kept() {
+    if (!heading_kept_) {
+        heading_.clear();
+    }
+    used_ = kept_;
+    flush();
 }
 
 }  // namespace zuravavere::dump
