@@ -341,8 +341,9 @@ class VtkExportTest(unittest.TestCase):
         limit = 64 * 1024
 
         def limit_file_size():
-            # Ignored, SIGXFSZ turns into the error EFBIG from write.
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            # SIGXFSZ at its default: the dump ignores it itself, so that the
+            # write fails with EFBIG instead of ending the run.
+            signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
         result = subprocess.run([support.programs.dump, "a__bin.ztp", "--vtk", "out"],
