@@ -99,10 +99,10 @@ std::string dump_help_text() {
            "  --view xy|xz|yz\n"
            "             the plane the particles are projected on (default xy)\n"
            "  --size WxH the picture's size in pixels (default 1200x900)\n"
-           "             given more than once, --color, --view or --size takes its last\n"
-           "             value; a mode (--csv, --vtk, --json, --plot) may be given once\n"
            "  --version  the version\n"
-           "  -h, --help this text\n";
+           "  -h, --help this text\n"
+           "A mode (--csv, --vtk, --json, --plot) is given once; given more than once,\n"
+           "--color, --view or --size takes its last value.\n";
 }
 
 ToolExit dump_usage_mistake(const std::string& reason) {
