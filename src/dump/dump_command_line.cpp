@@ -1,5 +1,6 @@
 #include "dump/dump_command_line.h"
 
+#include <optional>
 #include <string_view>
 
 #include "common/tool_exit.h"
@@ -99,7 +100,9 @@ std::string dump_help_text() {
            "             the plane the particles are projected on (default xy)\n"
            "  --size WxH the picture's size in pixels (default 1200x900)\n"
            "  --version  the version\n"
-           "  -h, --help this text\n";
+           "  -h, --help this text\n"
+           "A mode (--csv, --vtk, --json, --plot) is given once; given more than once,\n"
+           "--color, --view or --size takes its last value.\n";
 }
 
 ToolExit dump_usage_mistake(const std::string& reason) {
@@ -113,6 +116,14 @@ std::string dump_version_text() {
 
 DumpSettings parse_dump_command_line(int argc, const char* const argv[]) {
     DumpSettings settings;
+    // The first mode given a second time; a later mode option would
+    // otherwise silently replace the earlier one.
+    std::optional<std::string_view> repeated_mode;
+    const auto note_mode = [&](std::string_view mode, bool given_before) {
+        if (given_before && !repeated_mode) {
+            repeated_mode = mode;
+        }
+    };
     std::optional<std::string> colour_variable;
     std::optional<PlotView> view;
     std::optional<PlotSize> size;
@@ -134,28 +145,34 @@ DumpSettings parse_dump_command_line(int argc, const char* const argv[]) {
         } else if (argument == "--version") {
             throw ToolExit(dump_version_text(), ConsoleStream::standard_output, 0);
         } else if (argument == "--json") {
+            note_mode("--json", settings.json);
             settings.json = true;
         } else if (argument == "--csv") {
             if (i + 1 == argc) {
                 usage_error("--csv needs a block number");
             }
+            note_mode("--csv", settings.csv_blocks.has_value());
             settings.csv_blocks = parse_csv_blocks(argv[++i]);
         } else if (argument.starts_with("--csv=")) {
+            note_mode("--csv", settings.csv_blocks.has_value());
             settings.csv_blocks = parse_csv_blocks(argument.substr(6));
         } else if (argument == "--vtk") {
             if (i + 1 == argc || argv[i + 1][0] == '\0') {
                 usage_error("--vtk needs a folder");
             }
+            note_mode("--vtk", settings.vtk_directory.has_value());
             settings.vtk_directory = argv[++i];
         } else if (argument.starts_with("--vtk=")) {
             if (argument.size() == 6) {
                 usage_error("--vtk needs a folder");
             }
+            note_mode("--vtk", settings.vtk_directory.has_value());
             settings.vtk_directory = argument.substr(6);
         } else if (argument == "--plot") {
             if (!build_draws_pictures()) {
                 usage_error("--plot: " + std::string(kNoPicturesNote));
             }
+            note_mode("--plot", settings.plot.has_value());
             settings.plot = parse_plot(argc, argv, i);
         } else if (const auto name = option_value("--color", argc, argv, i)) {
             colour_variable = *name;
@@ -178,6 +195,9 @@ DumpSettings parse_dump_command_line(int argc, const char* const argv[]) {
     }
     if (!file_given) {
         usage_error("no FILE given");
+    }
+    if (repeated_mode) {
+        usage_error(std::string(*repeated_mode) + " given twice: one mode per run");
     }
     if (int{settings.csv_blocks.has_value()} + int{settings.vtk_directory.has_value()} +
             int{settings.json} >

@@ -83,24 +83,16 @@ void dump_json(ParticleFileReader& reader, const std::string& file_name, std::FI
     put(output, report.closing(blocks, particles, reader.position()));
 }
 
-// The particles of the blocks RANGE names; the file is read no further than
-// its last block. A block that is not there ends the run before anything is
-// written; in a file that can be read only once (a pipe), after the blocks of
-// the range that are.
-void dump_csv(int fd, const std::string& file_name, const BlockRange& range, std::FILE* output) {
-    if (range.many && range.last) {
-        if (const auto blocks = list_blocks_and_rewind(fd, range.last);
-            blocks && static_cast<std::int64_t>(blocks->size()) <= *range.last) {
-            dump_failure(no_block_message(file_name, *range.last,
-                                          static_cast<std::int64_t>(blocks->size())));
-        }
-    }
-    ParticleFileReader reader(fd);
+// The rows of the blocks READER reaches from RANGE's first to its last, or
+// to the file's end; returns how many blocks the file has shown. A single
+// block's heading goes out with its rows, a range's at once.
+std::int64_t write_csv_rows(ParticleFileReader& reader, const BlockRange& range,
+                            std::optional<CsvWriter>& writer, std::FILE* output) {
     const ParticleFileHeader& header = reader.header();
-    std::optional<CsvWriter> writer;
     if (range.many) {
         writer.emplace(output, header.label_count(), header.byte_order, true);
         writer->write_heading(header.labels);
+        writer->keep();
     }
     BlockStart block;
     std::int64_t count = 0;
@@ -109,7 +101,7 @@ void dump_csv(int fd, const std::string& file_name, const BlockRange& range, std
         if (block.index < range.first) {
             continue;
         }
-        if (!writer) {  // a single block: nothing is written unless it is there
+        if (!writer) {
             writer.emplace(output, header.label_count(), header.byte_order);
             writer->write_heading(header.labels);
         }
@@ -117,15 +109,41 @@ void dump_csv(int fd, const std::string& file_name, const BlockRange& range, std
         for (RecordRun run = reader.next_records(); run.count > 0; run = reader.next_records()) {
             writer->write_records(run);
         }
+        writer->keep();
         if (range.last && block.index == *range.last) {
-            writer->flush();
-            return;
+            break;
         }
+    }
+    return count;
+}
+
+// The particles of the blocks RANGE names; the file is read no further than
+// its last block. A range past the file's last block is refused before
+// anything is written, where the file can be read twice and is whole that
+// far; otherwise (a pipe, damage before it) after the blocks that are there.
+// Damage shows after the heading and the rows of the whole blocks before it.
+void dump_csv(int fd, const std::string& file_name, const BlockRange& range, std::FILE* output) {
+    if (range.many && range.last) {
+        if (const auto count = count_blocks_and_rewind(fd, *range.last);
+            count && *count <= *range.last) {
+            dump_failure(no_block_message(file_name, *range.last, *count));
+        }
+    }
+    ParticleFileReader reader(fd);
+    std::optional<CsvWriter> writer;
+    std::int64_t count = 0;
+    try {
+        count = write_csv_rows(reader, range, writer, output);
+    } catch (...) {
+        if (writer) {
+            writer->flush_kept();
+        }
+        throw;
     }
     if (writer) {
         writer->flush();
     }
-    if (range.last) {
+    if (range.last && count <= *range.last) {
         dump_failure(no_block_message(file_name, *range.last, count));
     }
 }

@@ -7,13 +7,14 @@
 
 #include "common/japanese_text.h"
 
+#include "common/stop_signals.h"
 #include "common/tool_exit.h"
 #include "front_end/command_line.h"
 #include "front_end/console_setup.h"
 #include "front_end/driver.h"
 #include "front_end/standard_output.h"
 #include "front_end/thread_count.h"
-#include "output/stop_signals.h"
+#include "output/whole_blocks.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ int run(int argc, char* argv[], const ConsoleSetup& console) {
 int main(int argc, char* argv[]) {
     zuravavere::guard_standard_output();
     const ConsoleSetup console = zuravavere::detect_console_setup();
-    zuravavere::handle_stop_signals();
+    zuravavere::handle_stop_signals(zuravavere::cut_back_watched_output);
     const int status = run(argc, argv, console);
     zuravavere::check_standard_output();
     return status;

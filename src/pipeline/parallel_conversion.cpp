@@ -5,7 +5,7 @@
 #include <exception>
 #include <thread>
 
-#include "output/stop_signals.h"
+#include "common/stop_signals.h"
 #include "pipeline/chunk_supplier.h"
 #include "pipeline/input_reader.h"
 #include "pipeline/ordered_writer.h"

@@ -44,6 +44,21 @@ TEST(DumpCommandLine, PlotTakesABlockOrAllAndItsOptionsInAnyOrder) {
          "",
          PlotView::xz,
          {400, 16000}},
+        // A setting given again takes its last value.
+        {{"a.ztp", "--size", "500x500", "--plot", "1", "p.png", "--size=640x400", "--view", "xz",
+          "--color", "u", "--view=yz", "--color=v", "--view", "xy"},
+         1,
+         "p.png",
+         "v",
+         PlotView::xy,
+         {640, 400}},
+        {{"--color", "u", "--color", "", "a.ztp", "--plot", "all", "d", "--size", "400x400",
+          "--size", "400x400"},
+         std::nullopt,
+         "d",
+         "",
+         PlotView::xy,
+         {400, 400}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -95,6 +110,16 @@ TEST(DumpCommandLine, PlotMistakesGiveTheReasonAndUsageWithStatusTwo) {
          "--size needs WIDTHxHEIGHT in pixels, each from 400 to 16000, not \"500X500\""},
         {{"a.ztp", "--plot", "0", "p.png", "--size", "+500x500"},
          "--size needs WIDTHxHEIGHT in pixels, each from 400 to 16000, not \"+500x500\""},
+        // A mode given twice, whatever its values.
+        {{"a.ztp", "--plot", "0", "x0.png", "--plot", "1", "x1.png"},
+         "--plot given twice: one mode per run"},
+        {{"a.ztp", "--plot", "all", "d", "--plot", "all", "d"},
+         "--plot given twice: one mode per run"},
+        {{"a.ztp", "--plot", "0", "p.png", "--json", "--plot", "all", "d"},
+         "--plot given twice: one mode per run"},
+        // Each value of a repeated setting must be right, the replaced one too.
+        {{"a.ztp", "--plot", "0", "p.png", "--view", "zx", "--view", "xy"},
+         "--view needs xy, xz or yz, not \"zx\""},
     };
     for (const Case& c : cases) {
         expect_usage_mistake(c.arguments, c.reason);

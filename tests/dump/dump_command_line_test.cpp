@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "common/tool_exit.h"
 #include "dump_command_line_checks.h"
@@ -32,7 +33,6 @@ TEST(DumpCommandLine, FileAndOptionalBlocksInAnyOrder) {
         {{"out.ztp", "--csv", "007"}, "out.ztp", one(7), std::nullopt},
         {{"--", "-dash.ztp"}, "-dash.ztp", std::nullopt, std::nullopt},
         {{"-"}, "-", std::nullopt, std::nullopt},
-        {{"a.ztp", "--csv", "1", "--csv", "2"}, "a.ztp", one(2), std::nullopt},
         {{"a.ztp", "--csv", "all"}, "a.ztp", BlockRange{0, std::nullopt, true}, std::nullopt},
         {{"a.ztp", "--csv=2-5"}, "a.ztp", BlockRange{2, 5, true}, std::nullopt},
         {{"a.ztp", "--csv", "4-4"}, "a.ztp", BlockRange{4, 4, true}, std::nullopt},
@@ -94,6 +94,26 @@ TEST(DumpCommandLine, MistakesGiveTheReasonAndUsageWithStatusTwo) {
     };
     for (const Case& c : cases) {
         expect_usage_mistake(c.arguments, c.reason);
+    }
+}
+
+// A mode given again would replace the first silently: the same mistake as
+// two different modes, whatever the values and spellings; the first mode
+// repeated is named.
+TEST(DumpCommandLine, ModeGivenTwiceIsAMistake) {
+    const std::pair<Arguments, std::string> cases[] = {
+        {{"a.ztp", "--csv", "1", "--csv", "2"}, "--csv"},
+        {{"a.ztp", "--csv", "0", "--csv", "0"}, "--csv"},
+        {{"a.ztp", "--csv", "all", "--csv=0"}, "--csv"},
+        {{"--csv=1-2", "a.ztp", "--csv=all"}, "--csv"},
+        {{"a.ztp", "--vtk", "va", "--vtk", "vb"}, "--vtk"},
+        {{"a.ztp", "--vtk=va", "--vtk", "va"}, "--vtk"},
+        {{"a.ztp", "--json", "--json"}, "--json"},
+        {{"a.ztp", "--json", "--csv", "0", "--csv", "1"}, "--csv"},
+        {{"--vtk", "v", "--csv", "0", "a.ztp", "--csv", "1", "--vtk", "w"}, "--csv"},
+    };
+    for (const auto& [arguments, mode] : cases) {
+        expect_usage_mistake(arguments, mode + " given twice: one mode per run");
     }
 }
 

@@ -12,6 +12,7 @@ import json
 import os
 import resource
 import signal
+import struct
 import subprocess
 import sys
 import unittest
@@ -191,15 +192,19 @@ class VtkExportTest(unittest.TestCase):
             self.assertTrue(text.endswith(b"</AppendedData>\n</VTKFile>\n"))
 
     def test_a_block_of_no_particles_keeps_its_step_and_nan_time(self):
+        """The converter stores such a TIME as 0/0, a NaN with its sign bit set:
+        the note shows it as nan, VTK and the Python module keep its bits."""
         labels = [b"u"]
         blocks = [(1, bits(2.0), [[bits(1.0), bits(2.0), bits(3.0), bits(4.0)]]),
-                  (2, NAN, [])]
+                  (2, NEGATIVE_NAN, [])]
         self.workspace.write("gap__bin.ztp", particle_file(labels, blocks))
         note = self.export("gap__bin.ztp", "out")
         data_sets = self.check_series("gap__bin.ztp", "out", "gap_", blocks, ["u"])
         self.assertEqual([step for step, _ in data_sets], ["0", "1"])
         self.assertIn("time steps are the block indices", note)
         self.assertIn("block 1's TIME (nan) is not finite", note)
+        module_time = zp.read(self.workspace.path("gap__bin.ztp")).blocks[1].time
+        self.assertEqual(struct.unpack("<I", struct.pack("<f", module_time))[0], NEGATIVE_NAN)
 
     def test_time_steps_fall_back_to_indices_unless_time_increases(self):
         def blocks_at(*times):
@@ -336,8 +341,9 @@ class VtkExportTest(unittest.TestCase):
         limit = 64 * 1024
 
         def limit_file_size():
-            # Ignored, SIGXFSZ turns into the error EFBIG from write.
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            # SIGXFSZ at its default: the dump ignores it itself, so that the
+            # write fails with EFBIG instead of ending the run.
+            signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
         result = subprocess.run([support.programs.dump, "a__bin.ztp", "--vtk", "out"],

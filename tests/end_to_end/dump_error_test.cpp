@@ -148,6 +148,76 @@ TEST(DumpErrorTest, CsvRangeIsNotStoppedByDamageAfterIt) {
     }
 }
 
+// The CSV of a file damaged inside the blocks it names: the heading (of a
+// range) and the rows of every whole block before the damage, then the
+// message, status 1; from a regular file and through a pipe alike. A range
+// that also goes past the file's end is not refused for that first: the
+// damage comes before. A single block that is damaged shows nothing.
+TEST(DumpErrorTest, CsvShowsTheWholeBlocksBeforeDamageFromAFileOrAPipe) {
+    Sandbox sandbox;
+    convert_example_series(sandbox);
+    const Bytes series = sandbox.read_file(kExampleSeriesOutput);
+    ASSERT_EQ(series.size(), kSeriesSize);
+    Bytes overrun = series;
+    set_word(overrun, kBlockOneCount, 1000);
+    Bytes negative = series;
+    set_word(negative, kBlockOneCount, -1);
+    const std::string cut_in_block_one = as_text(series).substr(0, kBlockOneCount + 100);
+    const std::string cut_in_block_two = as_text(series).substr(0, kSeriesSize - 10);
+    const std::string cut_in_block_zero = as_text(series).substr(0, 400);
+    const std::string two_bytes_after = as_text(series) + "\x01\x02";
+    const std::string block_one_overrun =
+        "block 1 announces 12 particles, more than the file holds at byte 692";
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* blocks;
+        const char* whole;  // the intact file's --csv of what is shown; "" for the heading
+        std::string message;
+    };
+    const Case cases[] = {
+        {"cut in block 1's records", cut_in_block_one, "0-1", "0-0", block_one_overrun},
+        {"cut in block 1's records", cut_in_block_one, "all", "0-0", block_one_overrun},
+        {"cut in block 1's records", cut_in_block_one, "0-7", "0-0", block_one_overrun},
+        {"cut in block 1's records", cut_in_block_one, "1-2", "", block_one_overrun},
+        {"cut in block 1's records", cut_in_block_one, "1", nullptr, block_one_overrun},
+        {"block 1 announces more than the file holds", as_text(overrun), "0-2", "0-0",
+         "block 1 announces 1000 particles, more than the file holds at byte 692"},
+        {"block 1 has a negative count", as_text(negative), "0-1", "0-0",
+         "block 1 has a negative particle count (-1) at byte 692"},
+        {"cut in block 2's records", cut_in_block_two, "0-2", "0-1",
+         "block 2 announces 12 particles, more than the file holds at byte 1040"},
+        {"cut in block 2's records", cut_in_block_two, "1-5", "1-1",
+         "block 2 announces 12 particles, more than the file holds at byte 1040"},
+        {"cut in block 0's records", cut_in_block_zero, "0-1", "",
+         "block 0 announces 12 particles, more than the file holds at byte 344"},
+        {"two bytes after the last block", two_bytes_after, "1-3", "1-2",
+         "truncated: block 3's step number is cut short at byte 1380"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", --csv " + c.blocks);
+        std::string shown;
+        if (c.whole != nullptr) {
+            const ToolResult whole =
+                sandbox.run_dump({kExampleSeriesOutput, "--csv", *c.whole ? c.whole : "0-0"});
+            ASSERT_EQ(whole.exit_status, 0);
+            shown = *c.whole
+                        ? whole.standard_output
+                        : whole.standard_output.substr(0, whole.standard_output.find('\n') + 1);
+        }
+        sandbox.write_file("damaged.ztp", c.bytes);
+
+        expect_console(sandbox.run_dump({"damaged.ztp", "--csv", c.blocks}),
+                       {shown, "zuravavere-dump: damaged.ztp: " + c.message + "\n", 1});
+        expect_console(
+            sandbox.run_program("/bin/sh", {"-c", std::string("/bin/cat damaged.ztp | ") +
+                                                      ZURAVAVERE_DUMP_EXECUTABLE +
+                                                      " /dev/stdin --csv " + c.blocks}),
+            {shown, "zuravavere-dump: /dev/stdin: " + c.message + "\n", 1});
+    }
+}
+
 TEST(DumpErrorTest, NoSuchBlock) {
     Sandbox sandbox;
     convert_example_series(sandbox);
@@ -212,6 +282,8 @@ TEST(DumpErrorTest, CommandLineMistakesShowUsageWithStatusTwo) {
         {{"out.ztp", "--csv", "2-1"}, "--csv 2-1: the range ends before it starts"},
         {{"out.ztp", "--table"}, "unknown option --table"},
         {{"out.ztp", "--json", "--vtk", "d"}, "--csv, --vtk and --json exclude each other"},
+        {{"out.ztp", "--vtk", "va", "--vtk", "vb"}, "--vtk given twice: one mode per run"},
+        {{"out.ztp", "--csv", "all", "--csv", "0"}, "--csv given twice: one mode per run"},
         {{"-s", "out.ztp"}, "unknown option -s"},
         {{"a.ztp", "b.ztp"}, "one FILE only; \"b.ztp\" is one too many"},
     };

@@ -2,7 +2,10 @@
 // a line of ranges per column, then the totals.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dump_support.h"
 #include "expectations.h"
@@ -179,6 +182,56 @@ TEST(DumpReportTest, LongNamesStandAboveTheirFigures) {
     for (std::size_t start = 0, end;
          (end = result.standard_output.find('\n', start)) != std::string::npos; start = end + 1) {
         EXPECT_LE(end - start, 100u) << result.standard_output.substr(start, end - start);
+    }
+}
+
+// The converter stores TIME 0/0 for a step without particles, a NaN with its
+// sign bit set, and prints it so on its own console; values can be such NaNs
+// too. Every text the dump prints shows each of them as nan; the files for
+// ParaView keep the bits (tests/dump_clients/vtk_export_test.py).
+TEST(DumpReportTest, EveryNotANumberShowsAsNan) {
+    Sandbox sandbox;
+    sandbox.write_file("gap_1.ztp", "X 1 0\nv\n1\ntime\n1\n1 2 3 0.5\n");
+    sandbox.write_file("gap_2.ztp", "X 1 0\nv\n1\ntime\n");
+    const ToolResult converted = sandbox.run({"gap_1.ztp", "gap_2.ztp"});
+    ASSERT_EQ(converted.exit_status, 0);
+    EXPECT_NE(converted.standard_output.find(" time_step 2   TIME=-nan  TOTAL_PTCL=0\n"),
+              std::string::npos);
+    const float negative_nan = std::bit_cast<float>(std::uint32_t{0xFFC00000});
+    const float nan_with_payload = std::bit_cast<float>(std::uint32_t{0xFFC00001});
+    ParticleFileBuilder values;
+    values.header({"u"});
+    values.block_with_time_bits(7, 0xFFC00001, {{negative_nan, 1.0f, nan_with_payload, 2.0f}});
+    sandbox.write_file("values.ztp", values.text());
+
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string shown;  // on standard output or, for --vtk, standard error
+    };
+    const Case cases[] = {
+        {{"gap__bin.ztp"}, "block 1  step 2  TIME nan  particles 0\n"},
+        {{"values.ztp"},
+         "block 0  step 7  TIME nan  particles 1\n"
+         "  x                nan           nan\n"
+         "  y                  1             1\n"
+         "  z                nan           nan\n"},
+        {{"gap__bin.ztp", "--json"}, "{\"index\": 1, \"step\": 2, \"time\": \"nan\", "},
+        {{"values.ztp", "--json"}, "{\"index\": 0, \"step\": 7, \"time\": \"nan\", "},
+        {{"values.ztp", "--csv", "0-0"},
+         "block,step,time,particle,x,y,z,u\r\n0,7,nan,1,nan,1,nan,2\r\n"},
+        {{"values.ztp", "--csv", "0"}, "particle,x,y,z,u\r\n1,nan,1,nan,2\r\n"},
+        {{"gap__bin.ztp", "--vtk", "out"},
+         "zuravavere-dump: out/gap_.pvd: time steps are the block indices: block 1's TIME "
+         "(nan) is not finite\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const ToolResult result = sandbox.run_dump(c.arguments);
+        EXPECT_EQ(result.exit_status, 0);
+        const bool exported = c.arguments.size() > 1 && c.arguments[1] == "--vtk";
+        const std::string& text = exported ? result.standard_error : result.standard_output;
+        EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+        EXPECT_EQ(text.find("-nan"), std::string::npos) << text;
     }
 }
 

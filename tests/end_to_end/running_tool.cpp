@@ -61,7 +61,7 @@ std::string drain(int fd) {
         ::chdir(folder) != 0) {
         ::_exit(127);
     }
-    ::execve(ZURAVAVERE_EXECUTABLE, argv, envp);
+    ::execve(options.program, argv, envp);
     ::_exit(127);
 }
 
@@ -74,7 +74,7 @@ RunningTool::RunningTool(const Sandbox& sandbox, const std::vector<std::string>&
 
 void RunningTool::start(const Sandbox& sandbox, const std::vector<std::string>& arguments,
                         const std::vector<std::string>& environment, const StartOptions& options) {
-    testing::ArgumentVector argv("zuravavere", arguments);
+    testing::ArgumentVector argv(options.name, arguments);
     testing::ArgumentVector envp(environment);
     const std::string folder = sandbox.folder().string();
     int out[2];

@@ -1,6 +1,7 @@
-// The converter started in the background, for what must happen while it
-// runs: a signal sent to it, a second run on the same output, an input fed
-// through a FIFO. The sandbox's run() waits for its tool; this does not.
+// The converter (or another program, such as the dump) started in the
+// background, for what must happen while it runs: a signal sent to it, a
+// second run on the same output, an input fed through a FIFO. The sandbox's
+// run() waits for its tool; this does not.
 #pragma once
 
 #include <sys/types.h>
@@ -17,13 +18,15 @@ namespace zuravavere::end_to_end {
 struct StartOptions {
     // A signal ignored when the tool starts (as under nohup); 0 for none.
     int ignored_signal = 0;
+    // The executable, and its argv[0].
+    const char* program = ZURAVAVERE_EXECUTABLE;
+    const char* name = "zuravavere";
 };
 
-// Runs zuravavere in SANDBOX's folder with ARGUMENTS and ENVIRONMENT as
-// Sandbox::run does (no standard input, an environment of ENVIRONMENT
-// alone), every stop signal at its default unless OPTIONS ignores one, and
-// no core file. Its console goes to pipes read when it is waited for, so
-// it must print less than a pipe holds.
+// Runs OPTIONS' program, zuravavere by default, in SANDBOX's folder with ARGUMENTS and ENVIRONMENT
+// as Sandbox::run does (no standard input, an environment of ENVIRONMENT alone), every stop signal
+// at its default unless OPTIONS ignores one, and no core file. Its console goes to pipes read when
+// it is waited for, so it must print less than a pipe holds.
 class RunningTool {
   public:
     RunningTool(const Sandbox& sandbox, const std::vector<std::string>& arguments,

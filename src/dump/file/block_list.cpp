@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "dump/file/particle_file_error.h"
+
 namespace zuravavere::dump {
 
 std::optional<off_t> rewind_point(int fd) {
@@ -20,8 +22,7 @@ void rewind_to(int fd, off_t start) {
     }
 }
 
-std::optional<std::vector<BlockStart>> list_blocks_and_rewind(int fd,
-                                                              std::optional<std::int64_t> last) {
+std::optional<std::vector<BlockStart>> list_blocks_and_rewind(int fd) {
     const std::optional<off_t> start = rewind_point(fd);
     if (!start) {
         return std::nullopt;
@@ -29,14 +30,31 @@ std::optional<std::vector<BlockStart>> list_blocks_and_rewind(int fd,
     std::vector<BlockStart> blocks;
     {
         ParticleFileReader reader(fd);
-        // Past LAST the file is not looked at: a fault there is not the caller's.
-        for (BlockStart block; (!last || static_cast<std::int64_t>(blocks.size()) <= *last) &&
-                               reader.next_block(block);) {
+        for (BlockStart block; reader.next_block(block);) {
             blocks.push_back(block);
         }
     }
     rewind_to(fd, *start);
     return blocks;
+}
+
+std::optional<std::int64_t> count_blocks_and_rewind(int fd, std::int64_t last) {
+    const std::optional<off_t> start = rewind_point(fd);
+    if (!start) {
+        return std::nullopt;
+    }
+    std::optional<std::int64_t> count = 0;
+    try {
+        ParticleFileReader reader(fd);
+        // Past LAST the file is not looked at: a fault there is not the caller's.
+        for (BlockStart block; *count <= last && reader.next_block(block);) {
+            ++*count;
+        }
+    } catch (const ParticleFileError&) {
+        count.reset();
+    }
+    rewind_to(fd, *start);
+    return count;
 }
 
 std::string no_block_message(const std::string& file_name, std::int64_t wanted,

@@ -21,13 +21,20 @@ std::optional<off_t> rewind_point(int fd);
 void rewind_to(int fd, off_t start);
 
 // When FD can be positioned (a regular file): the leading fields of every
-// block, or of the blocks up to and including index LAST when it is given,
-// read through a reader of its own that checks the file's structure that far
+// block, read through a reader of its own that checks the file's structure
 // and skips the records, then FD back at the start of the file. Nothing, and
 // nothing read, when FD cannot be positioned (a pipe). Throws as the reader
 // does.
-std::optional<std::vector<BlockStart>> list_blocks_and_rewind(
-    int fd, std::optional<std::int64_t> last = std::nullopt);
+std::optional<std::vector<BlockStart>> list_blocks_and_rewind(int fd);
+
+// When FD can be positioned: how many blocks the file holds up to and
+// including index LAST, looked at as list_blocks_and_rewind does and no
+// further, then FD back at the start of the file. Nothing when FD cannot be
+// positioned (nothing read), and nothing when the file is damaged before it
+// ends or block LAST starts whole: the caller's own reading then shows the
+// blocks before the damage and reports it. Throws std::system_error when
+// reading fails.
+std::optional<std::int64_t> count_blocks_and_rewind(int fd, std::int64_t last);
 
 // "FILE: no block WANTED: the file holds ...", for a file of COUNT blocks.
 std::string no_block_message(const std::string& file_name, std::int64_t wanted, std::int64_t count);

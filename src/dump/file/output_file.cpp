@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "common/stop_signals.h"
 #include "dump/file/dump_failure.h"
 
 namespace zuravavere::dump {
@@ -19,21 +20,28 @@ std::string temporary_name_for(const std::string& name) {
     return name.substr(0, base) + "." + name.substr(base) + ".tmp-" + std::to_string(::getpid());
 }
 
+// The files being written, newest first, linked through next_unfinished_.
+std::atomic<OutputFile*> unfinished_files{nullptr};
+static_assert(std::atomic<OutputFile*>::is_always_lock_free);
+
 [[noreturn]] void fail(const std::string& name, const char* what, int error) {
     dump_failure(name + ": " + what + ": " + std::strerror(error));
 }
 
 }  // namespace
 
-// O_NOFOLLOW: a link planted under the temporary name is not written through.
+// O_NOFOLLOW: a link planted under the temporary name is not written through;
+// O_NONBLOCK: nor does a FIFO planted there hold the run, with the stop
+// signals blocked, until something reads it.
 OutputFile::OutputFile(std::string name)
-    : name_(std::move(name)),
-      temporary_name_(temporary_name_for(name_)),
-      fd_(::open(temporary_name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                 0666)) {
+    : name_(std::move(name)), temporary_name_(temporary_name_for(name_)) {
+    const StopSignalsBlocked blocked;
+    fd_ = ::open(temporary_name_.c_str(),
+                 O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd_ < 0) {
         fail(name_, "cannot create", errno);
     }
+    list_unfinished();
 }
 
 OutputFile::~OutputFile() {
@@ -41,7 +49,9 @@ OutputFile::~OutputFile() {
         ::close(fd_);
     }
     if (!committed_) {
+        const StopSignalsBlocked blocked;
         ::unlink(temporary_name_.c_str());
+        unlist_unfinished();
     }
 }
 
@@ -66,10 +76,35 @@ void OutputFile::commit() {
     if (::close(fd) != 0) {
         fail(name_, "cannot write", errno);
     }
+    const StopSignalsBlocked blocked;
     if (std::rename(temporary_name_.c_str(), name_.c_str()) != 0) {
         fail(name_, "cannot create", errno);
     }
     committed_ = true;
+    unlist_unfinished();
+}
+
+void OutputFile::remove_unfinished() noexcept {
+    for (const OutputFile* file = unfinished_files.load(); file != nullptr;
+         file = file->next_unfinished_.load()) {
+        ::unlink(file->temporary_name_.c_str());
+    }
+}
+
+void OutputFile::list_unfinished() noexcept {
+    next_unfinished_.store(unfinished_files.load());
+    unfinished_files.store(this);
+}
+
+void OutputFile::unlist_unfinished() noexcept {
+    std::atomic<OutputFile*>* link = &unfinished_files;
+    for (OutputFile* file = link->load(); file != nullptr; file = link->load()) {
+        if (file == this) {
+            link->store(next_unfinished_.load());
+            return;
+        }
+        link = &file->next_unfinished_;
+    }
 }
 
 }  // namespace zuravavere::dump

@@ -4,7 +4,9 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
+#include "dump/text/float_text.h"
 #include "dump/text/variable_names.h"
 
 namespace zuravavere::dump {
@@ -56,7 +58,8 @@ void CsvWriter::write_heading(const std::vector<std::string>& labels) {
     }
     heading += kLineEnd;
     flush();
-    std::fwrite(heading.data(), 1, heading.size(), output_);
+    heading_ = std::move(heading);
+    heading_kept_ = false;
 }
 
 void CsvWriter::start_block(const BlockStart& block) {
@@ -68,7 +71,7 @@ void CsvWriter::start_block(const BlockStart& block) {
     *out++ = ',';
     out = std::to_chars(out, fields + sizeof fields, block.step_number).ptr;
     *out++ = ',';
-    out = std::to_chars(out, fields + sizeof fields, block.time).ptr;
+    out = put_float_text(out, fields + sizeof fields, block.time);
     *out++ = ',';
     row_start_.assign(fields, out);
 }
@@ -90,7 +93,7 @@ void CsvWriter::write_records(const RecordRun& run) {
             *out++ = ',';
             const float value =
                 std::bit_cast<float>(format::load_word(record + w * format::kWordSize, order_));
-            out = std::to_chars(out, end, value).ptr;
+            out = put_float_text(out, end, value);
         }
         std::memcpy(out, kLineEnd.data(), kLineEnd.size());
         out += kLineEnd.size();
@@ -104,9 +107,25 @@ void CsvWriter::make_room(std::size_t bytes) {
     }
 }
 
+void CsvWriter::keep() {
+    heading_kept_ = true;
+    kept_ = used_;
+}
+
 void CsvWriter::flush() {
+    std::fwrite(heading_.data(), 1, heading_.size(), output_);
+    heading_.clear();
     std::fwrite(buffer_.data(), 1, used_, output_);
     used_ = 0;
+    kept_ = 0;
+}
+
+void CsvWriter::flush_kept() {
+    if (!heading_kept_) {
+        heading_.clear();
+    }
+    used_ = kept_;
+    flush();
 }
 
 }  // namespace zuravavere::dump

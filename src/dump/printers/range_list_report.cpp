@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "dump/text/float_text.h"
 #include "dump/text/formatted_text.h"
 #include "dump/text/variable_names.h"
 
@@ -46,7 +47,7 @@ std::string RangeListLayout::block(const BlockStart& block,
     std::string text;
     append_formatted(text, "block %lld  step %d  TIME %g  particles %d\n",
                      static_cast<long long>(block.index), block.step_number,
-                     static_cast<double>(block.time), block.particle_count);
+                     static_cast<double>(shown_float(block.time)), block.particle_count);
     const bool empty = statistics.record_count() == 0;
     for (std::size_t column = 0; column < names_.size(); ++column) {
         const std::string& name = names_[column];
@@ -64,8 +65,9 @@ std::string RangeListLayout::block(const BlockStart& block,
             continue;
         }
         const ColumnRange range = statistics.range(static_cast<std::int64_t>(column));
-        append_formatted(text, "  %*g  %*g\n", kNumberWidth, static_cast<double>(range.minimum),
-                         kNumberWidth, static_cast<double>(range.maximum));
+        append_formatted(text, "  %*g  %*g\n", kNumberWidth,
+                         static_cast<double>(shown_float(range.minimum)), kNumberWidth,
+                         static_cast<double>(shown_float(range.maximum)));
     }
     return text;
 }

@@ -54,6 +54,70 @@ TEST(CsvWriter, HeadingAndRowsEndInCrLfWithShortestRoundTripNumbers) {
               "-7,1e-45,3.4028235e+38,-1.1754944e-38,100\r\n");
 }
 
+// After a fault only what keep() marked goes out: a range's heading and its
+// whole blocks, never part of a block; a single block's heading goes out
+// with its rows or not at all.
+TEST(CsvWriter, AfterAFaultOnlyKeptRowsGoOut) {
+    ParticleFileBuilder records;
+    records.int32(1).real(1.0f).real(2.0f).real(3.0f);
+    records.int32(2).real(4.0f).real(5.0f).real(6.0f);
+    const RecordRun first{records.text().data(), 1};
+    const RecordRun second{records.text().data() + 16, 1};
+    BlockStart block;
+    block.step_number = 10;
+    block.time = 0.5f;
+    const std::string range_heading = "block,step,time,particle,x,y,z\r\n";
+    const std::string row_one = "0,10,0.5,1,1,2,3\r\n";
+
+    {
+        SCOPED_TRACE("a range: heading kept, then one whole block, then part of one");
+        MemoryConsole output;
+        CsvWriter writer(output.file(), 0, ByteOrder::plain, true);
+        writer.write_heading({});
+        writer.keep();
+        writer.start_block(block);
+        writer.write_records(first);
+        writer.keep();
+        BlockStart next = block;
+        next.index = 1;
+        writer.start_block(next);
+        writer.write_records(second);
+        EXPECT_EQ(output.text(), "") << "nothing goes out before a flush";
+        writer.flush_kept();
+        EXPECT_EQ(output.text(), range_heading + row_one);
+    }
+    {
+        SCOPED_TRACE("a range: a fault in its first block leaves the heading");
+        MemoryConsole output;
+        CsvWriter writer(output.file(), 0, ByteOrder::plain, true);
+        writer.write_heading({});
+        writer.keep();
+        writer.start_block(block);
+        writer.write_records(first);
+        writer.flush_kept();
+        EXPECT_EQ(output.text(), range_heading);
+    }
+    {
+        SCOPED_TRACE("a single block, not kept: nothing, not even the heading");
+        MemoryConsole output;
+        CsvWriter writer(output.file(), 0, ByteOrder::plain);
+        writer.write_heading({});
+        writer.write_records(first);
+        writer.flush_kept();
+        EXPECT_EQ(output.text(), "");
+    }
+    {
+        SCOPED_TRACE("a single block, flushed whole");
+        MemoryConsole output;
+        CsvWriter writer(output.file(), 0, ByteOrder::plain);
+        writer.write_heading({});
+        writer.write_records(first);
+        writer.keep();
+        writer.flush();
+        EXPECT_EQ(output.text(), "particle,x,y,z\r\n1,1,2,3\r\n");
+    }
+}
+
 // The heading shows each name as the dump does (shown_variable_name), then
 // quotes it where CSV needs: a line end is an escape by then.
 TEST(CsvWriter, HeadingShowsTheNamesAndQuotesThemWhereNeeded) {

@@ -48,6 +48,7 @@ TEST(JsonText, FiniteFloatsAreNumbersTheRestStrings) {
         {1e-45f, "1e-45"},
         {3.4028235e38f, "3.4028235e+38"},
         {std::numeric_limits<float>::quiet_NaN(), "\"nan\""},
+        {-std::numeric_limits<float>::quiet_NaN(), "\"nan\""},
         {inf, "\"inf\""},
         {-inf, "\"-inf\""},
     };

@@ -1,14 +1,17 @@
-#include "output/stop_signals.h"
+#include "common/stop_signals.h"
 
 #include <pthread.h>
 
-#include "output/whole_blocks.h"
+#include <atomic>
 
 namespace zuravavere {
 
 namespace {
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU};
+
+std::atomic<StopCleanUp> stop_clean_up{nullptr};
+static_assert(std::atomic<StopCleanUp>::is_always_lock_free);
 
 sigset_t stop_signal_set() noexcept {
     sigset_t set;
@@ -21,7 +24,9 @@ sigset_t stop_signal_set() noexcept {
 
 // Async-signal-safe calls only.
 extern "C" void on_stop_signal(int signal_number) {
-    cut_back_watched_output();
+    if (const StopCleanUp clean_up = stop_clean_up.load()) {
+        clean_up();
+    }
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
     sigemptyset(&default_action.sa_mask);
@@ -37,10 +42,11 @@ extern "C" void on_stop_signal(int signal_number) {
 
 }  // namespace
 
-void handle_stop_signals() {
+void handle_stop_signals(StopCleanUp clean_up) {
+    stop_clean_up.store(clean_up);
     struct sigaction handler {};
     handler.sa_handler = on_stop_signal;
-    // A second stop signal waits until the first has cut the output back.
+    // A second stop signal waits until the first has cleaned up.
     handler.sa_mask = stop_signal_set();
     for (const int signal_number : kStopSignals) {
         struct sigaction current {};
