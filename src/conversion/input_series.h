@@ -39,9 +39,10 @@ struct StartedSeries {
 
 // The series of INPUT_NAMES, which must outlive it: the one-thread series for
 // options.threads 1 or no input, else the parallel one, its threads started
-// and waiting for the first open_next(). With the threads that start where
-// some cannot, down to the one-thread series where no parser thread can, or
-// the memory of the slots cannot be had; the warning says so.
+// and waiting for the first open_next(). Where some threads cannot start, the
+// parallel series has those that did; where the reading thread or every
+// parser thread cannot, or the slots' memory cannot be had, the one-thread
+// series converts instead. Either way the warning says so.
 StartedSeries make_input_series(const std::vector<std::string>& input_names,
                                 const ConversionOptions& options);
 

@@ -79,9 +79,9 @@ int run_conversion(const RunSettings& settings, const ConsoleSetup& console_setu
                               console_setup.encoding};
     options.threads = settings.threads;
     options.start_thread = settings.start_thread;
-    // The threads start before the run's first line, which a warning about
-    // those that could not start then stands before; they open no input
-    // before the first input's turn.
+    // The threads start before the run's first line, so that a warning about
+    // those that could not start comes before it; they open no input before
+    // the first input's turn, after the checks below.
     const StartedSeries started = make_input_series(settings.input_names, options);
     if (!started.warning.empty()) {
         print_warning(console, started.warning);
