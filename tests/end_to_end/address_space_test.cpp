@@ -15,6 +15,15 @@
 namespace zuravavere::end_to_end {
 namespace {
 
+// A sanitizer's runtime maps far more address space than any limit here.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Paths long enough to cross chunks of a test build on every parser.
 std::string input_of(int points) {
     std::string text = kSmallHeader + std::to_string(points) + "\n";
@@ -26,9 +35,9 @@ std::string input_of(int points) {
 }
 
 TEST(AddressSpaceLimitTest, ThreadsThatDoNotFitLeaveTheRunToThoseThatDo) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer's runtime maps more address space than any limit here";
-#else
+    if (kSanitized) {
+        GTEST_SKIP() << "a sanitizer's runtime maps more address space than any limit here";
+    }
     Sandbox sandbox;
     sandbox.write_file("a_0100.ztp", input_of(400));
     sandbox.write_file("a_0200.ztp", input_of(900));
@@ -82,7 +91,6 @@ TEST(AddressSpaceLimitTest, ThreadsThatDoNotFitLeaveTheRunToThoseThatDo) {
     }
     // The tighter limits leave no room for every thread.
     EXPECT_GT(warned, 0);
-#endif
 }
 
 }  // namespace
