@@ -30,9 +30,20 @@ class InputSeries {
     virtual void convert_next(ParticleFile& output, const InputDescription& description) = 0;
 };
 
+struct StartedSeries {
+    std::unique_ptr<InputSeries> series;
+    // Why the series has fewer threads than asked for, the text of a
+    // warning; empty when it has them all.
+    std::string warning;
+};
+
 // The series of INPUT_NAMES, which must outlive it: the one-thread series for
-// options.threads 1, else the parallel one, which starts reading at once.
-std::unique_ptr<InputSeries> make_input_series(const std::vector<std::string>& input_names,
-                                               const ConversionOptions& options);
+// options.threads 1 or no input, else the parallel one, its threads started
+// and waiting for the first open_next(). Where some threads cannot start, the
+// parallel series has those that did; where the reading thread or every
+// parser thread cannot, or the slots' memory cannot be had, the one-thread
+// series converts instead. Either way the warning says so.
+StartedSeries make_input_series(const std::vector<std::string>& input_names,
+                                const ConversionOptions& options);
 
 }  // namespace zuravavere

@@ -7,6 +7,7 @@
 #include "front_end/scale_rate.h"
 #include "front_end/usage.h"
 #include "names/output_name.h"
+#include "names/single_byte_search.h"
 #include "names/step_text.h"
 
 namespace zuravavere {
@@ -41,8 +42,10 @@ void clean_argument(std::string& text) {
         text.clear();
         return;
     }
-    const std::size_t stop = text.find_first_of("|\"'", start);
-    text = text.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+    // A '|' that is the second byte of a double-byte character is part of
+    // the name; quotes never are.
+    const std::size_t length = find_single_byte_of(std::string_view(text).substr(start), "|\"'");
+    text = text.substr(start, length);
 }
 
 RunSettings parse_command_line(int argc, char* argv[]) {

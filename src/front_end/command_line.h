@@ -20,7 +20,8 @@ RunSettings parse_command_line(int argc, char* argv[]);
 float read_scale_factor(std::string_view text);
 
 // Drops leading spaces and quotes, then keeps what comes before the first
-// vertical bar or quote.
+// vertical bar or quote that is not the second byte of a Shift-JIS
+// character, paired from the start of what is kept.
 void clean_argument(std::string& text);
 
 }  // namespace zuravavere

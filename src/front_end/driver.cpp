@@ -75,14 +75,22 @@ void check_scale_rate(const RunSettings& settings, std::FILE* console) {
 int run_conversion(const RunSettings& settings, const ConsoleSetup& console_setup) {
     std::FILE* console = console_setup.console;
     check_scale_rate(settings, console);
+    ConversionOptions options{settings.debug_mode, console, settings.scale_factor,
+                              console_setup.encoding};
+    options.threads = settings.threads;
+    options.start_thread = settings.start_thread;
+    // The threads start before the run's first line, so that a warning about
+    // those that could not start comes before it; they open no input before
+    // the first input's turn, after the checks below.
+    const StartedSeries started = make_input_series(settings.input_names, options);
+    if (!started.warning.empty()) {
+        print_warning(console, started.warning);
+    }
     report_run_start(console);
     if (settings.input_names.empty()) {
         fatal_error("no input file");
     }
     check_output_is_no_input(settings);
-    ConversionOptions options{settings.debug_mode, console, settings.scale_factor,
-                              console_setup.encoding};
-    options.threads = settings.threads;
     const format::ByteOrder byte_order =
         settings.swap_output ? format::ByteOrder::swapped : format::ByteOrder::plain;
     // Every block in it was written to the file when it was committed, so a
@@ -90,7 +98,7 @@ int run_conversion(const RunSettings& settings, const ConsoleSetup& console_setu
     std::optional<ParticleFile> output;
     InputWarnings warnings;
     const StepDecreases decreases = find_step_decreases(settings.step_texts);
-    const std::unique_ptr<InputSeries> series = make_input_series(settings.input_names, options);
+    InputSeries* const series = started.series.get();
     for (int i = 0; i < settings.input_count(); ++i) {
         const std::string& name = settings.input_names[i];
         report_input(console, name, settings.output_name);

@@ -66,7 +66,9 @@ void InputReader::stop() {
 void InputReader::read_inputs() {
     std::exception_ptr failure;
     try {
-        for (std::size_t i = 0; i < input_names_.size() && read_input(i); ++i) {
+        // The run's checks come before any input is opened.
+        const bool writer_started = turns_.wait_for_writer_at(0);
+        for (std::size_t i = 0; writer_started && i < input_names_.size() && read_input(i); ++i) {
         }
     } catch (const ChunkReader::Interrupted&) {
         // The run is over.

@@ -32,7 +32,8 @@ class InputReader {
     InputReader(const InputReader&) = delete;
     InputReader& operator=(const InputReader&) = delete;
 
-    // The reading thread: every input, until one fails or the run stops.
+    // The reading thread: every input, once the writer has come to the
+    // first, until one fails or the run stops.
     void read_inputs();
 
     // Writing thread: the output exists as OUTPUT, and the later inputs are

@@ -1,16 +1,18 @@
 #include "pipeline/parallel_conversion.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <exception>
-#include <thread>
 
 #include "common/stop_signals.h"
+#include "pipeline/address_space_reserve.h"
 #include "pipeline/chunk_supplier.h"
 #include "pipeline/input_reader.h"
 #include "pipeline/ordered_writer.h"
 #include "pipeline/slot.h"
 #include "pipeline/slot_ring.h"
+#include "pipeline/worker_threads.h"
 #include "reader/input_warnings.h"
 #include "reader/point_reader.h"
 #include "reader/text_source.h"
@@ -23,36 +25,44 @@ struct ParallelConversion::Pipeline {
              const ConversionOptions& conversion_options)
         : options(conversion_options),
           slots(options.threads),
-          reader(input_names, options, slots) {}
+          reader(input_names, options, slots),
+          workers(options.start_thread) {}
 
     // Wakes every thread and joins it; what was read ahead is dropped.
     void stop() {
         slots.stop();
         reader.stop();
-        for (std::thread& thread : threads) {
-            thread.join();
-        }
-        threads.clear();
+        workers.join();
     }
 
     const ConversionOptions options;
     SlotRing slots;
     InputReader reader;
-    std::vector<std::thread> threads;
+    WorkerThreads workers;
+    int parser_threads = 0;
+    int start_error = 0;
     std::size_t current_input = 0;  // the input the writer is at
 };
 
 namespace {
 
+// The reading thread: every input, once the writer has come to the first.
+void* read_inputs(void* reader) {
+    static_cast<InputReader*>(reader)->read_inputs();
+    return nullptr;
+}
+
 // A parser thread: takes the next filled slot, whichever it is, until the run
 // stops.
-void parse_slots(SlotRing& slots) {
+void* parse_slots(void* ring) {
+    SlotRing& slots = *static_cast<SlotRing*>(ring);
     while (Slot* slot = slots.take_to_parse()) {
         if (!slot->parsed_by_reader) {
             slot->parse();
         }
         slots.parsed(*slot);
     }
+    return nullptr;
 }
 
 // Where the one-thread reader goes on in SLOT, whose chunk starts at line
@@ -74,12 +84,22 @@ ParallelConversion::ParallelConversion(const std::vector<std::string>& input_nam
     : pipeline_(std::make_unique<Pipeline>(input_names, options)) {
     Pipeline& p = *pipeline_;
     try {
+        // The writing thread's share first: threads that would leave the run
+        // short of it do not start.
+        const AddressSpaceReserve writer_share(kWriterAddressSpaceBytes);
+        if (!writer_share.held()) {
+            p.start_error = ENOMEM;
+            return;
+        }
         // Only the calling thread, which writes the output, takes a stop
         // signal: then it never writes after the output is cut back.
         const StopSignalsBlocked blocked;
-        p.threads.emplace_back([&p] { p.reader.read_inputs(); });
-        for (int i = 0; i < options.threads; ++i) {
-            p.threads.emplace_back([&p] { parse_slots(p.slots); });
+        // Where one thread could not start, the next would hardly fare
+        // better: the run goes on with those that did.
+        p.start_error = p.workers.start(read_inputs, &p.reader);
+        for (int i = 0; i < options.threads && p.start_error == 0; ++i) {
+            p.start_error = p.workers.start(parse_slots, &p.slots);
+            p.parser_threads += p.start_error == 0 ? 1 : 0;
         }
     } catch (...) {
         p.stop();
@@ -89,6 +109,14 @@ ParallelConversion::ParallelConversion(const std::vector<std::string>& input_nam
 
 ParallelConversion::~ParallelConversion() {
     pipeline_->stop();
+}
+
+int ParallelConversion::parser_threads() const noexcept {
+    return pipeline_->parser_threads;
+}
+
+int ParallelConversion::start_error() const noexcept {
+    return pipeline_->start_error;
 }
 
 void ParallelConversion::open_next() {

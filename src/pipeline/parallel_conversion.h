@@ -24,14 +24,25 @@ namespace zuravavere {
 
 class ParallelConversion {
   public:
-    // Starts reading INPUT_NAMES, which must outlive this object, with
-    // options.threads parser threads.
+    // Starts the reading thread and options.threads parser threads for
+    // INPUT_NAMES, which must outlive this object, through
+    // options.start_thread; the reading thread opens nothing before the
+    // first open_next(). Starting stops at the first thread that cannot
+    // start: see parser_threads(). Throws std::bad_alloc when the slots'
+    // memory cannot be had.
     ParallelConversion(const std::vector<std::string>& input_names,
                        const ConversionOptions& options);
     // Stops the threads; what they read ahead is dropped.
     ~ParallelConversion();
     ParallelConversion(const ParallelConversion&) = delete;
     ParallelConversion& operator=(const ParallelConversion&) = delete;
+
+    // The parser threads that started. The conversion needs the reading
+    // thread and one of them at least: 0 when either could not start.
+    int parser_threads() const noexcept;
+    // Why the first thread that could not start did not (an error number of
+    // pthread_create), or 0.
+    int start_error() const noexcept;
 
     // Waits until the next input is open; throws what opening it threw.
     void open_next();

@@ -13,7 +13,7 @@ void WriterTurns::output_opened(const FileIdentity& output) {
 void WriterTurns::writer_at(std::size_t input) {
     {
         const std::lock_guard lock(mutex_);
-        writer_input_ = input;
+        inputs_reached_ = input + 1;
     }
     changed_.notify_all();
 }
@@ -39,7 +39,7 @@ std::optional<FileIdentity> WriterTurns::wait_for_output() {
 
 bool WriterTurns::wait_for_writer_at(std::size_t input) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return stopping_ || writer_input_ >= input; });
+    changed_.wait(lock, [&] { return stopping_ || inputs_reached_ > input; });
     return !stopping_;
 }
 

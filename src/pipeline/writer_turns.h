@@ -1,8 +1,10 @@
 // What the writing thread tells the reading thread, which waits on it for
 // its turn: that the output exists, so that a later input can be checked
-// against it; which input the writer has come to, for an input that must not
-// be read ahead; and, in debug mode, each header the writer has read, after
-// which the chunks of its input can follow.
+// against it; which input the writer has come to, for the first input (the
+// threads start before the run's checks, which no input is opened before)
+// and for an input that must not be read ahead; and, in debug mode, each
+// header the writer has read, after which the chunks of its input can
+// follow.
 #pragma once
 
 #include <condition_variable>
@@ -38,7 +40,7 @@ class WriterTurns {
     std::condition_variable changed_;
     bool stopping_ = false;
     std::optional<FileIdentity> output_;
-    std::size_t writer_input_ = 0;
+    std::size_t inputs_reached_ = 0;  // by the writer: none before its first turn
     std::size_t headers_read_ = 0;
     bool header_failed_ = false;  // the last one read
     LineLayout header_layout_{0, false};

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/japanese_text.h"
+#include "common/thread_start.h"
 #include "report/console_progress.h"
 
 namespace zuravavere {
@@ -21,6 +22,7 @@ struct ConversionOptions {
     ConsoleEncoding encoding = ConsoleEncoding::shift_jis;
     // Parser threads; 1 reads and writes every input on the calling thread alone.
     int threads = 1;
+    ThreadStart start_thread = ::pthread_create;
 };
 
 struct InputDescription {

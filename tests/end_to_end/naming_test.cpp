@@ -65,6 +65,21 @@ TEST(StepNumberTest, LastNumberOfTheNameAfterItsFirstToken) {
     });
 }
 
+// Operand cleaning cuts a shell's "a.ztp|b" leftovers at the '|', but a
+// 0x7C that is the second byte of a double-byte character ("po" here) is
+// part of the name: the run converts the file of that name.
+TEST(StepNumberTest, BarAsASecondByteStaysInTheName) {
+    const std::string name = "\x83\x7C_0001.ztp";
+    const std::string output = "\x83\x7C__bin.ztp";
+    expect_golden_runs({
+        named_run(name, 1, output),
+        two_paths_run({name + "|tee log"}, {name}, output, 1, two_paths_console(name, output, 1)),
+        // The real '|' after a pair still cuts.
+        two_paths_run({"\x83\x83|b.ztp"}, {"\x83\x83"}, "\x83\x83_bin.ztp", 0,
+                      two_paths_console("\x83\x83", "\x83\x83_bin.ztp", 0)),
+    });
+}
+
 TEST(BrokenNameTest, StopsBeforeAnyFileIsTouched) {
     const Names cases[] = {
         {"\x83\x20x.ztp"},

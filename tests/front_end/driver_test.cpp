@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "common/tool_exit.h"
 #include "output/binary_output.h"
@@ -107,6 +111,92 @@ TEST(RunConversion, ThreadsWriteTheSameFile) {
         ASSERT_EQ(convert_all(inputs, threaded.path(), threads), "");
         EXPECT_TRUE(file_bytes(threaded.path()) == file_bytes(one_thread.path()));
     }
+}
+
+// Starts threads as pthread_create does, but for the start numbered
+// failing_start of the run (1 the first), which fails as it does when the
+// system has no room for another thread.
+int start_count = 0;
+int failing_start = 0;
+int start_but_one(pthread_t* thread, const pthread_attr_t* attributes, void* (*entry)(void*),
+                  void* argument) {
+    if (++start_count == failing_start) {
+        return EAGAIN;
+    }
+    return ::pthread_create(thread, attributes, entry, argument);
+}
+
+// Runs SETTINGS with the report lines on standard error, which then shows
+// them and the warnings in the order they were printed, as 2>&1 does;
+// returns that console. Standard error is this process's again afterwards.
+std::string merged_console(const RunSettings& settings) {
+    const TemporaryPath log;
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int fd = ::open(log.path().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, STDERR_FILENO);
+    ::close(fd);
+    int status = -1;
+    try {
+        status = run_conversion(settings, ConsoleSetup{stderr});
+    } catch (const ToolExit& exit) {
+        ADD_FAILURE() << exit.text();
+    }
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    EXPECT_EQ(status, 0);
+    const std::vector<unsigned char> bytes = file_bytes(log.path());
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A worker thread that cannot start ends nothing: the run converts with the
+// threads that did, down to the one-thread reader when the reading thread or
+// the first parser thread cannot start, and says so once, before the run's
+// first line. Console and output stay those of a run whose threads all start.
+TEST(RunConversion, ThreadsThatCannotStartLeaveTheRunToThoseThatDid) {
+    std::vector<TemporaryPath> files(6);
+    RunSettings settings;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string text = large_input(static_cast<int>(i * 211 % 500));
+        std::FILE* file = std::fopen(files[i].path().c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        settings.input_names.push_back(files[i].path());
+        settings.step_texts.push_back(std::to_string(i));
+    }
+    const TemporaryPath output;
+    settings.output_name = output.path();
+    settings.threads = 8;
+    settings.start_thread = start_but_one;
+
+    // The reading thread starts first, then the eight parser threads.
+    const std::pair<int, const char*> cases[] = {
+        {1, "8 of 8 threads could not start (Resource temporarily unavailable); converting with 1"},
+        {2, "8 of 8 threads could not start (Resource temporarily unavailable); converting with 1"},
+        {5, "5 of 8 threads could not start (Resource temporarily unavailable); converting with 3"},
+        {9, "1 of 8 threads could not start (Resource temporarily unavailable); converting with 7"},
+    };
+    // In debug mode the writer reads each header at its turn.
+    for (const bool debug_mode : {false, true}) {
+        SCOPED_TRACE(debug_mode ? "debug mode" : "plain");
+        settings.debug_mode = debug_mode;
+        failing_start = 0;
+        std::remove(output.path().c_str());
+        const std::string console = merged_console(settings);
+        const std::vector<unsigned char> expected = file_bytes(output.path());
+        ASSERT_EQ(console.rfind("---\n", 0), 0u) << console;
+        for (const auto& [start, warning] : cases) {
+            SCOPED_TRACE("start " + std::to_string(start) + " fails");
+            start_count = 0;
+            failing_start = start;
+            std::remove(output.path().c_str());
+            EXPECT_EQ(merged_console(settings),
+                      "zuravavere: warning: " + std::string(warning) + "\n" + console);
+            EXPECT_TRUE(file_bytes(output.path()) == expected);
+        }
+    }
+    failing_start = 0;
 }
 
 }  // namespace

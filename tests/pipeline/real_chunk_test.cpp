@@ -34,7 +34,7 @@ ConversionOutcome convert_series(const std::vector<std::string>& inputs,
         options.debug_mode = true;
         options.console = console;
         options.threads = threads;
-        const std::unique_ptr<InputSeries> series = make_input_series(inputs, options);
+        const std::unique_ptr<InputSeries> series = make_input_series(inputs, options).series;
         std::optional<ParticleFile> output;
         for (std::size_t i = 0; i < inputs.size(); ++i) {
             series->open_next();
