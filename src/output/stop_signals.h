@@ -14,8 +14,9 @@ namespace zuravavere {
 // write beyond the file-size limit fails with EFBIG and is reported.
 void handle_stop_signals();
 
-// Blocks the stop signals in the calling thread while it lives, so that the
-// threads it starts meanwhile inherit the block.
+// Blocks the stop signals in the calling thread while it lives: one that
+// comes meanwhile waits until then, and the threads it starts meanwhile
+// inherit the block. Safe in a signal handler.
 class StopSignalsBlocked {
   public:
     StopSignalsBlocked() noexcept;
