@@ -58,8 +58,8 @@ TEST(ConsoleIntoOutputTest, RefusedBeforeAnythingIsWritten) {
                 {"ZURAVAVERE_THREADS=" + threads});
 
             expect_console(result, {c.standard_output, c.standard_error, 255});
-            EXPECT_TRUE(same_bytes(c.earlier_output ? earlier : Bytes{},
-                                   sandbox.read_file("c__bin.ztp")));
+            EXPECT_TRUE(
+                same_bytes(c.earlier_output ? earlier : Bytes{}, sandbox.read_file("c__bin.ztp")));
             EXPECT_TRUE(same_bytes(to_bytes(kSmallInput), sandbox.read_file("c_1.ztp")));
         }
     }
