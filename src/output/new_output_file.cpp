@@ -1,6 +1,7 @@
 #include "output/new_output_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
 
@@ -33,6 +34,17 @@ void add_lock(NewOutputFile& output, const std::string& path, LockFunction lock)
     if (!file_lock.warning.empty()) {
         output.warnings.push_back(std::move(file_lock.warning));
     }
+}
+
+// A network file system may report a link it made as failed (EEXIST for a
+// request sent again); the file then has its second name all the same. The
+// errno of the failure is kept.
+bool linked_anyway(int fd) {
+    const int error = errno;
+    struct stat status;
+    const bool linked = ::fstat(fd, &status) == 0 && status.st_nlink == 2;
+    errno = error;
+    return linked;
 }
 
 // PATH created in place, as where there are no hard links to make it
@@ -77,7 +89,7 @@ NewOutputFile create_output_file(const std::string& path, LockFunction lock, Lin
     }
     const RemovedAtEnd removed(temporary);
     add_lock(output, path, lock);
-    if (link(temporary.c_str(), path.c_str()) != 0) {
+    if (link(temporary.c_str(), path.c_str()) != 0 && !linked_anyway(output.fd.get())) {
         const int error = errno;
         output.fd = UniqueFd();
         if (error == EEXIST) {

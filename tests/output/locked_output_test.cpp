@@ -161,6 +161,26 @@ TEST(LockedOutput, MissingOutputAppearsLockedUnderItsName) {
     EXPECT_EQ(listing(folder.path()), Names{});
 }
 
+// A network file system that sends the link request again reports the
+// link it made as EEXIST: the file is this run's all the same.
+TEST(LockedOutput, LinkReportedAsFailedButMadeIsTheRunsOwn) {
+    TemporaryFolder folder;
+    const std::string path = (folder.path() / "out.bin").string();
+    const LinkFunction link_repeated = [](const char* from, const char* to) {
+        ::link(from, to);
+        errno = EEXIST;
+        return -1;
+    };
+    {
+        const LockedOutput output(path, ::flock, link_repeated);
+        EXPECT_TRUE(output.created());
+        EXPECT_TRUE(output.locked());
+        EXPECT_EQ(output.warnings(), Names{});
+        EXPECT_EQ(listing(folder.path()), Names{"out.bin"});
+    }
+    EXPECT_EQ(listing(folder.path()), Names{});
+}
+
 // An existing output is opened in place: the same file, not a new one, and
 // left as it was when nothing reached it.
 TEST(LockedOutput, ExistingOutputIsOpenedAsItIs) {
