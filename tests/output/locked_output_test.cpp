@@ -138,8 +138,9 @@ TEST(LockedOutput, MissingOutputAppearsLockedUnderItsName) {
     links = 0;
     const LinkFunction checked_link = [](const char* from, const char* to) {
         ++links;
-        const std::filesystem::path temporary = std::filesystem::path(path).parent_path() /
-                                                (".out.bin.tmp-" + std::to_string(::getpid()));
+        const std::filesystem::path temporary =
+            std::filesystem::path(path).parent_path() /
+            std::string(".out.bin.tmp-").append(std::to_string(::getpid()));
         EXPECT_EQ(std::string(from), temporary.string());
         EXPECT_EQ(std::string(to), path);
         EXPECT_FALSE(std::filesystem::exists(path));
