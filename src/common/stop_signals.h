@@ -20,8 +20,9 @@ using StopCleanUp = void (*)() noexcept;
 void handle_stop_signals(StopCleanUp clean_up);
 
 // Blocks the stop signals in the calling thread while it lives: the threads
-// it starts meanwhile inherit the block, and a change the clean-up reads is
-// never seen half made.
+// it starts meanwhile inherit the block, a signal that comes meanwhile waits
+// until then, and a change the clean-up reads is never seen half made. Safe
+// in a signal handler.
 class StopSignalsBlocked {
   public:
     StopSignalsBlocked() noexcept;

@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "common/tool_exit.h"
 #include "conversion/input_series.h"
+#include "front_end/console_into_output.h"
 #include "front_end/scale_rate.h"
 #include "names/step_number.h"
 #include "names/step_order.h"
@@ -36,8 +38,8 @@ void check_output_is_no_input(const RunSettings& settings) {
     }
 }
 
-void report_lock_warning(std::FILE* console, const std::string& warning) {
-    if (!warning.empty()) {
+void report_open_warnings(std::FILE* console, const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings) {
         print_warning(console, warning);
     }
 }
@@ -73,6 +75,7 @@ void check_scale_rate(const RunSettings& settings, std::FILE* console) {
 }  // namespace
 
 int run_conversion(const RunSettings& settings, const ConsoleSetup& console_setup) {
+    check_console_is_not_output(settings.output_name);
     std::FILE* console = console_setup.console;
     check_scale_rate(settings, console);
     ConversionOptions options{settings.debug_mode, console, settings.scale_factor,
@@ -106,7 +109,7 @@ int run_conversion(const RunSettings& settings, const ConsoleSetup& console_setu
         if (i == 0) {
             output.emplace(settings.output_name, byte_order);
             series->output_opened(output->identity());
-            report_lock_warning(console, output->lock_warning());
+            report_open_warnings(console, output->open_warnings());
         }
         // The input's line must reach the terminal before a progress line is
         // drawn under it; the report lines clear the progress line themselves.

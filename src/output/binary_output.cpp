@@ -26,32 +26,16 @@ BlockCheckpoint::~BlockCheckpoint() {
 void BlockCheckpoint::commit() {
     output_.flush();
     // Only now are the block's bytes in the file.
-    output_.whole_blocks_.set_whole_end(output_.position());
+    output_.file_.whole_blocks().set_whole_end(output_.position());
     committed_ = true;
 }
 
-BinaryOutput::BinaryOutput(const std::string& path, format::ByteOrder order)
-    : BinaryOutput(path, open_locked_output(path), order) {}
+BinaryOutput::BinaryOutput(const std::string& path, format::ByteOrder order,
+                           BufferFunction allocate)
+    : path_(path), file_(path), order_(order), buffer_(allocate(kBufferSize)) {}
 
-BinaryOutput::BinaryOutput(const std::string& path, LockedOutput file, format::ByteOrder order)
-    : path_(path),
-      fd_(file.fd),
-      regular_(file.regular),
-      identity_(file.identity),
-      lock_warning_(std::move(file.lock_warning)),
-      whole_blocks_(file.fd, path_.c_str(), file.created && file.locked),
-      order_(order),
-      buffer_(kBufferSize) {
-    watch_output(&whole_blocks_);
-}
-
-BinaryOutput::~BinaryOutput() {
-    if (fd_ >= 0) {
-        whole_blocks_.cut_back();
-        unwatch_output(&whole_blocks_);
-        ::close(fd_);
-    }
-}
+// The file's own end cuts it back, unless close() released it.
+BinaryOutput::~BinaryOutput() = default;
 
 void BinaryOutput::put_fixed80(std::string_view text) {
     if (fill_ + kFixedFieldSize > kBufferSize) {
@@ -64,7 +48,7 @@ void BinaryOutput::put_fixed80(std::string_view text) {
 }
 
 void BinaryOutput::require_positionable() const {
-    if (::lseek(fd_, 0, SEEK_CUR) < 0) {
+    if (::lseek(file_.fd(), 0, SEEK_CUR) < 0) {
         file_failure(path_, errno, kOutputWriteError);
     }
 }
@@ -94,7 +78,7 @@ void BinaryOutput::cut_back(std::int64_t offset) noexcept {
     }
     // After a failed write the file may hold part of what followed OFFSET.
     fill_ = 0;
-    if (::ftruncate(fd_, offset) == 0 && ::lseek(fd_, offset, SEEK_SET) >= 0) {
+    if (::ftruncate(file_.fd(), offset) == 0 && ::lseek(file_.fd(), offset, SEEK_SET) >= 0) {
         flushed_bytes_ = offset;
     }
 }
@@ -109,19 +93,20 @@ void BinaryOutput::write_failed(int error_number) {
 void BinaryOutput::begin_writing() {
     // Marked first: a stop that comes between the two then empties the
     // file, as the truncation would have.
-    whole_blocks_.mark_reached();
-    if (regular_ && ::ftruncate(fd_, 0) != 0) {
+    file_.whole_blocks().mark_reached();
+    if (file_.regular() && ::ftruncate(file_.fd(), 0) != 0) {
         write_failed(errno);
     }
 }
 
 void BinaryOutput::write_all(const char* data, std::size_t size, std::int64_t offset) {
-    if (!whole_blocks_.reached()) {
+    if (!file_.whole_blocks().reached()) {
         begin_writing();
     }
     while (size > 0) {
-        const ssize_t written = offset < 0 ? ::write(fd_, data, size)
-                                           : ::pwrite(fd_, data, size, static_cast<off_t>(offset));
+        const ssize_t written = offset < 0
+                                    ? ::write(file_.fd(), data, size)
+                                    : ::pwrite(file_.fd(), data, size, static_cast<off_t>(offset));
         if (written < 0 && errno == EINTR) {
             continue;
         }
@@ -169,10 +154,7 @@ void BinaryOutput::close(CloseFunction close_file) {
         file_failure(path_, failed_error_, kOutputWriteError);
     }
     // Every block is whole: a stop from now on leaves the file as it is.
-    whole_blocks_.release();
-    unwatch_output(&whole_blocks_);
-    const int fd = fd_;
-    fd_ = -1;
+    const int fd = file_.release();
     if (close_file(fd) != 0) {
         file_failure(path_, errno, kOutputWriteError);
     }

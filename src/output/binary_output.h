@@ -11,12 +11,12 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/page_block.h"
 #include "format/particle_format.h"
 #include "output/file_identity.h"
 #include "output/locked_output.h"
-#include "output/whole_blocks.h"
 
 namespace zuravavere {
 
@@ -46,12 +46,17 @@ class BinaryOutput {
   public:
     static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
+    using BufferFunction = PageBlock (*)(std::size_t bytes);
+    static PageBlock page_block(std::size_t bytes) { return PageBlock(bytes); }
+
     // Opens the file, creating it when missing, and locks it (see
-    // open_locked_output); it is truncated only when the first bytes are
-    // written. Until close(), a stop signal cuts it back to its committed
-    // blocks.
+    // LockedOutput); it is truncated only when the first bytes are written.
+    // Until close(), a stop signal cuts it back to its committed blocks. The
+    // buffer comes from ALLOCATE once the file is open; when that fails, a
+    // file this run created is removed again.
     explicit BinaryOutput(const std::string& path,
-                          format::ByteOrder order = format::ByteOrder::plain);
+                          format::ByteOrder order = format::ByteOrder::plain,
+                          BufferFunction allocate = page_block);
     // Closes without flushing, leaving only committed blocks: an existing
     // file that none of them reached is left as it was, and a file this run
     // created without a committed block is removed.
@@ -85,9 +90,10 @@ class BinaryOutput {
     }
     format::ByteOrder order() const noexcept { return order_; }
     // Which file the output is, to tell it from the inputs.
-    const FileIdentity& identity() const noexcept { return identity_; }
-    // Why the file could not be locked, for a warning; empty when it is locked.
-    const std::string& lock_warning() const noexcept { return lock_warning_; }
+    const FileIdentity& identity() const noexcept { return file_.identity(); }
+    // The texts of warnings about how the file was opened (no locks, no hard
+    // links), in order.
+    const std::vector<std::string>& open_warnings() const noexcept { return file_.warnings(); }
 
     // The text's first 80 bytes, then zero bytes up to 80.
     void put_fixed80(std::string_view text);
@@ -114,8 +120,6 @@ class BinaryOutput {
   private:
     friend class BlockCheckpoint;
 
-    BinaryOutput(const std::string& path, LockedOutput file, format::ByteOrder order);
-
     // Flushes, and grows the buffer for a record of BYTES larger than it.
     void make_room(std::size_t bytes);
     // Drops everything from OFFSET on; best effort, for failure paths.
@@ -126,11 +130,9 @@ class BinaryOutput {
     [[noreturn]] void write_failed(int error_number);
 
     std::string path_;
-    int fd_;
-    bool regular_ = false;
-    FileIdentity identity_;
-    std::string lock_warning_;
-    WholeBlocks whole_blocks_;
+    // Before the buffer, so that a failure to get the buffer closes the file
+    // and removes it when this run created it.
+    LockedOutput file_;
     format::ByteOrder order_;
     PageBlock buffer_;
     // Bytes of buffer_ in use: kBufferSize, or a record's size when larger.

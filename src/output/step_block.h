@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "format/particle_format.h"
 #include "output/binary_output.h"
@@ -24,7 +25,9 @@ class ParticleFile {
     // Where a started block's records go.
     BinaryOutput& binary() noexcept { return binary_; }
     const FileIdentity& identity() const noexcept { return binary_.identity(); }
-    const std::string& lock_warning() const noexcept { return binary_.lock_warning(); }
+    const std::vector<std::string>& open_warnings() const noexcept {
+        return binary_.open_warnings();
+    }
     // Flushes and closes; fatal "output file write error" when closing fails
     // or a write failed before.
     void close(BinaryOutput::CloseFunction close_file = ::close) { binary_.close(close_file); }

@@ -1,6 +1,6 @@
 #include "output/whole_blocks.h"
 
-#include <unistd.h>
+#include "common/stop_signals.h"
 
 namespace zuravavere {
 
@@ -9,8 +9,8 @@ std::atomic<WholeBlocks*> watched_output{nullptr};
 static_assert(std::atomic<WholeBlocks*>::is_always_lock_free);
 }  // namespace
 
-WholeBlocks::WholeBlocks(int fd, const char* path, bool removable) noexcept
-    : fd_(fd), path_(path), removable_(removable) {}
+WholeBlocks::WholeBlocks(int fd, const char* path, bool removable, UnlinkFunction unlink) noexcept
+    : fd_(fd), path_(path), removable_(removable), unlink_(unlink) {}
 
 void WholeBlocks::cut_back() const noexcept {
     const int fd = fd_.load();
@@ -22,9 +22,14 @@ void WholeBlocks::cut_back() const noexcept {
         (void)::ftruncate(fd, end);
     } else if (removable_) {
         // Nothing of it is worth keeping, and no earlier output was there.
-        // Once only: the name may be another run's file after that.
+        // Once only: the name may be another run's file after that. The stop
+        // signals' handler runs this on the same thread, so they wait
+        // meanwhile: coming between the removal and its mark, the handler
+        // would remove the name again; with the mark set first, it would
+        // leave the file.
+        const StopSignalsBlocked blocked;
         if (!removed_.load()) {
-            (void)::unlink(path_);
+            (void)unlink_(path_);
             removed_.store(true);
         }
     } else if (reached_.load()) {

@@ -4,17 +4,21 @@
 // async-signal-safe system calls.
 #pragma once
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdint>
 
 namespace zuravavere {
 
+using UnlinkFunction = int (*)(const char* path);
+
 class WholeBlocks {
   public:
     // The output open as FD under PATH, which must outlive this object.
     // REMOVABLE when this run created the file and holds its lock: then it
-    // is removed rather than left empty.
-    WholeBlocks(int fd, const char* path, bool removable) noexcept;
+    // is removed (with UNLINK) rather than left empty.
+    WholeBlocks(int fd, const char* path, bool removable,
+                UnlinkFunction unlink = ::unlink) noexcept;
     WholeBlocks(const WholeBlocks&) = delete;
     WholeBlocks& operator=(const WholeBlocks&) = delete;
 
@@ -36,6 +40,7 @@ class WholeBlocks {
     std::atomic<int> fd_;
     const char* path_;
     bool removable_;
+    UnlinkFunction unlink_;
     std::atomic<bool> reached_{false};
     mutable std::atomic<bool> removed_{false};  // by cut_back()
     std::atomic<std::int64_t> whole_end_{0};

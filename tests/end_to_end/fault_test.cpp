@@ -3,9 +3,13 @@
 // input, and a message and status that say it failed.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -156,6 +160,58 @@ TEST(WriteFaultTest, OutputLinkedToAFullDevice) {
                             255});
     EXPECT_TRUE(std::filesystem::is_symlink(sandbox.folder() / "w__bin.ztp"));
     EXPECT_TRUE(same_bytes(to_bytes(kSmallInput), sandbox.read_file("w_1.ztp")));
+}
+
+// A FIFO that nothing reads would hold the run in open() for ever, and a
+// socket cannot be opened: either, named directly or through a symbolic
+// link, is refused at the output's turn and left as it is.
+TEST(OpenFaultTest, OutputNameThatIsAFifoOrASocketIsRefused) {
+    struct Case {
+        const char* what;
+        const char* kind;  // "FIFO" or "socket"
+        bool through_link;
+    };
+    const Case cases[] = {
+        {"a FIFO", "FIFO", false},
+        {"a symbolic link to a FIFO", "FIFO", true},
+        {"a socket", "socket", false},
+    };
+    for (const Case& c : cases) {
+        for (const std::string threads : {"1", "3"}) {
+            SCOPED_TRACE(std::string(c.what) + ", threads " + threads);
+            Sandbox sandbox;
+            sandbox.write_file("p_1.ztp", kSmallInput);
+            const std::filesystem::path special =
+                sandbox.folder() / (c.through_link ? "elsewhere" : "p__bin.ztp");
+            if (std::string(c.kind) == "FIFO") {
+                ASSERT_EQ(::mkfifo(special.c_str(), 0666), 0);
+            } else {
+                const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                std::strncpy(address.sun_path, special.c_str(), sizeof address.sun_path - 1);
+                ASSERT_EQ(
+                    ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address),
+                    0);
+                ::close(listener);
+            }
+            if (c.through_link) {
+                std::filesystem::create_symlink("elsewhere", sandbox.folder() / "p__bin.ztp");
+            }
+
+            const ToolResult result = sandbox.run({"p_1.ztp"}, {"ZURAVAVERE_THREADS=" + threads});
+
+            expect_console(result, {"---\n" + input_line("p_1.ztp", "p__bin.ztp"),
+                                    std::string("zuravavere: p__bin.ztp: is a ") + c.kind +
+                                        "\nriviro : output file open error\n",
+                                    255});
+            const auto status = std::filesystem::status(special);
+            EXPECT_TRUE(std::string(c.kind) == "FIFO" ? std::filesystem::is_fifo(status)
+                                                      : std::filesystem::is_socket(status));
+            EXPECT_EQ(sandbox.files(), Names{"p_1.ztp"});
+            EXPECT_TRUE(same_bytes(to_bytes(kSmallInput), sandbox.read_file("p_1.ztp")));
+        }
+    }
 }
 
 struct OpenFaultCase {

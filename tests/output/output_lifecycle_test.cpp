@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "common/tool_exit.h"
 #include "output/binary_output.h"
 #include "output/locked_output.h"
+#include "common/stop_signals.h"
 #include "output/whole_blocks.h"
 #include "support/test_files.h"
 
@@ -98,6 +102,62 @@ TEST(OutputLifecycle, RepeatedCutBackRemovesTheCreatedOutputOnce) {
     ::close(fd);
 }
 
+// A stop signal right after the created output was removed, when another
+// run has made a new file of the name: the handler's cut-back leaves that
+// file alone, as the run's own second one would.
+TEST(OutputLifecycleDeathTest, StopSignalDuringTheRemovalLeavesTheNextFileOfTheName) {
+    TemporaryFolder folder;
+    static std::string path;
+    path = (folder.path() / "out.bin").string();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    ASSERT_GE(fd, 0);
+    const UnlinkFunction remove_then_stop = [](const char* name) {
+        static bool first = true;
+        const int removed = ::unlink(name);
+        if (first) {
+            first = false;
+            write_text(path, "new");
+            ::raise(SIGTERM);
+        }
+        return removed;
+    };
+    EXPECT_EXIT(
+        {
+            handle_stop_signals(cut_back_watched_output);
+            WholeBlocks output(fd, path.c_str(), true, remove_then_stop);
+            watch_output(&output);
+            output.cut_back();
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EQ(file_bytes(path), (std::vector<unsigned char>{'n', 'e', 'w'}));
+    ::close(fd);
+}
+
+// Memory for the output buffer runs out once the file is open: a file the
+// run created is removed again, an existing one is left as it was.
+TEST(OutputLifecycle, BufferThatCannotBeHadLeavesTheOutputAsItWas) {
+    const BinaryOutput::BufferFunction no_memory = [](std::size_t) -> PageBlock {
+        throw std::bad_alloc();
+    };
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "existing" : "created");
+        TemporaryFolder folder;
+        const std::string path = (folder.path() / "out.bin").string();
+        if (existed) {
+            write_text(path, "old");
+        }
+        EXPECT_THROW(BinaryOutput(path, format::ByteOrder::plain, no_memory), std::bad_alloc);
+        if (existed) {
+            EXPECT_EQ(file_bytes(path), (std::vector<unsigned char>{'o', 'l', 'd'}));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(path));
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                                std::filesystem::directory_iterator()),
+                  existed ? 1 : 0);
+    }
+}
+
 // Another run holds the lock: refused with nothing written, truncated or
 // removed.
 TEST(OutputLifecycle, LockedOutputIsRefusedUntouched) {
@@ -126,17 +186,16 @@ TEST(OutputLifecycle, LockedOutputIsRefusedUntouched) {
 TEST(OutputLifecycle, OutputThatCannotBeLockedIsOpenedWithAWarning) {
     TemporaryFolder folder;
     const std::string path = (folder.path() / "out.bin").string();
-    const LockedOutput output = open_locked_output(path, [](int, int) {
+    const LockedOutput output(path, [](int, int) {
         errno = ENOLCK;
         return -1;
     });
-    EXPECT_GE(output.fd, 0);
-    EXPECT_TRUE(output.created);
-    EXPECT_FALSE(output.locked);
-    EXPECT_EQ(output.lock_warning, path +
-                                       ": cannot be locked (No locks available); another run "
-                                       "could write it at the same time");
-    ::close(output.fd);
+    EXPECT_GE(output.fd(), 0);
+    EXPECT_TRUE(output.created());
+    EXPECT_FALSE(output.locked());
+    EXPECT_EQ(output.warnings(), std::vector<std::string>{
+                                     path + ": cannot be locked (No locks available); another run "
+                                            "could write it at the same time"});
 }
 
 }  // namespace
