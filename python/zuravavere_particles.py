@@ -170,13 +170,19 @@ def field_names(names: Sequence[str]) -> List[str]:
     gives ``["x_2", "p", "p_2"]``.
     """
     taken = set(RESERVED_FIELD_NAMES)
+    # A name's search resumes after the suffix it last gave: the names passed
+    # on the way stay taken, so many repeats of a name take linear time.
+    next_suffix = {}
     fields = []
     for name in names:
         field = name
-        suffix = 2
-        while field in taken:
+        if field in taken:
+            suffix = next_suffix.get(name, 2)
             field = f"{name}_{suffix}"
-            suffix += 1
+            while field in taken:
+                suffix += 1
+                field = f"{name}_{suffix}"
+            next_suffix[name] = suffix + 1
         taken.add(field)
         fields.append(field)
     return fields
