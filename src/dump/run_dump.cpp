@@ -89,10 +89,9 @@ void dump_json(ParticleFileReader& reader, const std::string& file_name, std::FI
 // the range that are.
 void dump_csv(int fd, const std::string& file_name, const BlockRange& range, std::FILE* output) {
     if (range.many && range.last) {
-        if (const auto blocks = list_blocks_and_rewind(fd, range.last);
-            blocks && static_cast<std::int64_t>(blocks->size()) <= *range.last) {
-            dump_failure(no_block_message(file_name, *range.last,
-                                          static_cast<std::int64_t>(blocks->size())));
+        if (const auto count = walk_blocks_and_rewind(fd, range.last);
+            count && *count <= *range.last) {
+            dump_failure(no_block_message(file_name, *range.last, *count));
         }
     }
     ParticleFileReader reader(fd);

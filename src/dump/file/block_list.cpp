@@ -20,23 +20,25 @@ void rewind_to(int fd, off_t start) {
     }
 }
 
-std::optional<std::vector<BlockStart>> list_blocks_and_rewind(int fd,
-                                                              std::optional<std::int64_t> last) {
+std::optional<std::int64_t> walk_blocks_and_rewind(
+    int fd, std::optional<std::int64_t> last,
+    const std::function<void(const BlockStart&)>& on_block) {
     const std::optional<off_t> start = rewind_point(fd);
     if (!start) {
         return std::nullopt;
     }
-    std::vector<BlockStart> blocks;
+    std::int64_t count = 0;
     {
         ParticleFileReader reader(fd);
         // Past LAST the file is not looked at: a fault there is not the caller's.
-        for (BlockStart block; (!last || static_cast<std::int64_t>(blocks.size()) <= *last) &&
-                               reader.next_block(block);) {
-            blocks.push_back(block);
+        for (BlockStart block; (!last || count <= *last) && reader.next_block(block); ++count) {
+            if (on_block) {
+                on_block(block);
+            }
         }
     }
     rewind_to(fd, *start);
-    return blocks;
+    return count;
 }
 
 std::string no_block_message(const std::string& file_name, std::int64_t wanted,

@@ -5,9 +5,9 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "dump/file/particle_file_reader.h"
 
@@ -20,14 +20,17 @@ std::optional<off_t> rewind_point(int fd);
 // Puts FD back at START; throws std::system_error when it cannot.
 void rewind_to(int fd, off_t start);
 
-// When FD can be positioned (a regular file): the leading fields of every
-// block, or of the blocks up to and including index LAST when it is given,
-// read through a reader of its own that checks the file's structure that far
-// and skips the records, then FD back at the start of the file. Nothing, and
-// nothing read, when FD cannot be positioned (a pipe). Throws as the reader
-// does.
-std::optional<std::vector<BlockStart>> list_blocks_and_rewind(
-    int fd, std::optional<std::int64_t> last = std::nullopt);
+// When FD can be positioned (a regular file): reads the leading fields of
+// every block, or of the blocks up to and including index LAST when it is
+// given, through a reader of its own that checks the file's structure that
+// far and skips the records, hands each to ON_BLOCK (when given), then puts
+// FD back at the start of the file and returns how many blocks it read.
+// Nothing is kept per block, so a file of millions of blocks costs no memory
+// for them. Nothing, and nothing read, when FD cannot be positioned (a pipe).
+// Throws as the reader does.
+std::optional<std::int64_t> walk_blocks_and_rewind(
+    int fd, std::optional<std::int64_t> last = std::nullopt,
+    const std::function<void(const BlockStart&)>& on_block = {});
 
 // "FILE: no block WANTED: the file holds ...", for a file of COUNT blocks.
 std::string no_block_message(const std::string& file_name, std::int64_t wanted, std::int64_t count);
