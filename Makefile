@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets.
-.PHONY: all build test test-noplot tsan fuzz demo bench bench-build bench-micro bench-dump bench-memory bench-clean clean \
+.PHONY: all build test test-noplot tsan fuzz demo bench bench-build bench-micro bench-dump bench-memory bench-dump-memory bench-clean clean \
         format format-check tidy
 
 all: build
@@ -77,14 +77,21 @@ bench-micro: bench-build
 	./build/bench/bench/number_reader_benchmark
 
 # zuravavere-dump --vtk against --csv 0 on a 48 MB binary file, then --plot
-# of a million particles against a hundred thousand.
+# of a million particles against a hundred thousand, then the dump and the
+# Python module on files of up to 65,536 variables of one name.
 bench-dump: bench-build
 	bench/dump_export_bench.sh build/bench
 	bench/dump_plot_bench.sh build/bench
+	bench/repeated_names_bench.py build/bench
 
 # Peak memory on endless streams of one byte into the items of a file.
 bench-memory: bench-build
 	bench/endless_input_memory.py build/bench
+
+# Peak memory of zuravavere-dump, each mode, on sparse files whose header and
+# blocks claim more than a file holds, and on the widest header there is.
+bench-dump-memory: bench-build
+	bench/dump_sparse_memory.py build/bench
 
 bench-clean:
 	rm -rf build/bench/data

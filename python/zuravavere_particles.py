@@ -52,6 +52,8 @@ TEXT_FIELD_SIZE = 80
 HEADER_FIXED_SIZE = 4 * WORD_SIZE + TEXT_FIELD_SIZE
 # Step number, TIME, particle count.
 BLOCK_LEADING_SIZE = 3 * WORD_SIZE
+# The most variables a file holds, as the converter writes no more.
+MAX_VARIABLES = 65536
 
 # The record's own fields and the columns to_dataframe puts before them: a
 # variable of one of these names gets a suffix.
@@ -170,13 +172,19 @@ def field_names(names: Sequence[str]) -> List[str]:
     gives ``["x_2", "p", "p_2"]``.
     """
     taken = set(RESERVED_FIELD_NAMES)
+    # A name's search resumes after the suffix it last gave: the names passed
+    # on the way stay taken, so many repeats of a name take linear time.
+    next_suffix = {}
     fields = []
     for name in names:
         field = name
-        suffix = 2
-        while field in taken:
+        if field in taken:
+            suffix = next_suffix.get(name, 2)
             field = f"{name}_{suffix}"
-            suffix += 1
+            while field in taken:
+                suffix += 1
+                field = f"{name}_{suffix}"
+            next_suffix[name] = suffix + 1
         taken.add(field)
         fields.append(field)
     return fields
@@ -235,8 +243,15 @@ class _Header:
             raise ParticleFileError(
                 path, f"negative variable count ({count})", HEADER_FIXED_SIZE - WORD_SIZE
             )
+        # A sparse file backs any count: refused before any name is read.
+        if count > MAX_VARIABLES:
+            raise ParticleFileError(
+                path,
+                f"too many variables ({count}, at most {MAX_VARIABLES})",
+                HEADER_FIXED_SIZE - WORD_SIZE,
+            )
         # The size tells how many names the file holds before any is read, so
-        # a wild count costs no memory the file does not back.
+        # a count the file is too short for costs no memory it does not back.
         held = (size - HEADER_FIXED_SIZE) // TEXT_FIELD_SIZE
         if held < count:
             raise cut_short(

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -18,6 +19,7 @@
 #include "dump/printers/json_report.h"
 #include "dump/printers/range_list_report.h"
 #include "dump/printers/report_text.h"
+#include "dump/text/text_sink.h"
 #include "dump/vtk/vtk_export.h"
 
 namespace zuravavere::dump {
@@ -33,8 +35,14 @@ UniqueFd open_input(const std::string& name) {
     return file;
 }
 
-void put(std::FILE* output, const std::string& text) {
+void put(std::FILE* output, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), output);
+}
+
+// OUTPUT through a sink; each part is flushed as it ends, so that what was
+// shown before a fault is on OUTPUT when the fault is reported.
+TextSink sink_to(std::FILE* output) {
+    return TextSink([output](std::string_view text) { put(output, text); });
 }
 
 // Reads every block's records into STATISTICS and hands each block to
@@ -63,22 +71,28 @@ std::pair<std::int64_t, std::int64_t> summarise_blocks(ParticleFileReader& reade
 // figures per column, then the totals.
 void dump_report(ParticleFileReader& reader, const std::string& file_name, std::FILE* output) {
     const ParticleFileHeader& header = reader.header();
-    put(output, describe_header(file_name, header));
+    TextSink out = sink_to(output);
+    describe_header(file_name, header, out);
     const RangeListLayout layout(header.labels);
-    put(output, layout.heading());
+    out.append(layout.heading());
+    out.flush();
     const auto [blocks, particles] =
         summarise_blocks(reader, [&](const BlockStart& block, const BlockStatistics& statistics) {
-            put(output, layout.block(block, statistics));
+            layout.block(block, statistics, out);
+            out.flush();
         });
     put(output, describe_totals(blocks, particles, reader.position()));
 }
 
 void dump_json(ParticleFileReader& reader, const std::string& file_name, std::FILE* output) {
     const JsonReport report(file_name, reader.header());
-    put(output, report.opening());
+    TextSink out = sink_to(output);
+    report.opening(out);
+    out.flush();
     const auto [blocks, particles] =
         summarise_blocks(reader, [&](const BlockStart& block, const BlockStatistics& statistics) {
-            put(output, report.block(block, statistics));
+            report.block(block, statistics, out);
+            out.flush();
         });
     put(output, report.closing(blocks, particles, reader.position()));
 }

@@ -19,6 +19,10 @@ inline constexpr std::int32_t kMinorVersion = 1;
 inline constexpr std::int64_t kWordSize = 4;
 inline constexpr std::int64_t kTextFieldSize = 80;
 
+// The most variables a file holds: the converter takes no more, and a reader
+// refuses a count above it before it holds any name.
+inline constexpr std::int32_t kMaxVariables = 65536;
+
 // Magic, format name, major and minor version, variable count.
 inline constexpr std::int64_t kHeaderFixedSize = 4 * kWordSize + kTextFieldSize;
 inline constexpr std::int64_t header_size(std::int64_t label_count) noexcept {

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "format/particle_format.h"
+
 namespace zuravavere {
 
 // A header item: the format word, a version, the tag or variable count, and a
@@ -20,7 +22,8 @@ inline constexpr std::size_t kMaxHeaderItemBytes = std::size_t{1} << 20;
 // point count or tag number.
 inline constexpr std::size_t kMaxNumberBytes = std::size_t{1} << 20;
 
-// The variable count: the names are held for the whole run.
-inline constexpr std::int32_t kMaxVariables = 65536;
+// The variable count: the names are held for the whole run, and a binary file
+// holds no more.
+inline constexpr std::int32_t kMaxVariables = format::kMaxVariables;
 
 }  // namespace zuravavere

@@ -107,6 +107,41 @@ class JsonReportTest(unittest.TestCase):
                 self.assertEqual(document["totals"],
                                  {"blocks": "3", "particles": "3", "bytes": str(len(data))})
 
+    def test_many_long_names_in_the_document_and_the_table(self):
+        """1,000 names of 80 bytes that escapes lengthen: the header and each
+        block run to hundreds of KB, written in pieces as they are made."""
+        labels = [b"%04d&\xe9\t\"" % i + b"n" * 72 for i in range(1000)]
+        names = ["%04d&\\xE9\\x09\"" % i + "n" * 72 for i in range(1000)]
+        blocks = [(7, bits(0.5), [[bits(float(c)) for c in range(3 + len(labels))]]),
+                  (8, bits(1.5), [])]
+        self.workspace.write("long__bin.ztp", particle_file(labels, blocks))
+
+        result = self.workspace.run("long__bin.ztp", "--json")
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        document = json.loads(result.stdout.decode("utf-8"))
+        self.assertEqual(document["variables"], names)
+        self.assertEqual([name.encode("latin-1") for name in document["stored_names"]], labels)
+        self.assertEqual(len(document["blocks"]), 2)
+        for block, empty in zip(document["blocks"], (False, True)):
+            self.assertEqual([column["column"] for column in block["ranges"]],
+                             ["x", "y", "z"] + names)
+            self.assertEqual([column["min"] for column in block["ranges"]],
+                             [None] * (3 + len(names)) if empty else list(range(3 + len(names))))
+
+        # The table: every name longer than 60 bytes on a line of its own,
+        # its figures under the six-wide name column.
+        result = self.workspace.run("long__bin.ztp")
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        expected = "".join(f"{i + 1:6d}  {name}\n" for i, name in enumerate(names)) + "\n"
+        expected += f"  {'column':6}  {'min':>12}  {'max':>12}\n"
+        for (step, _, rows), time in zip(blocks, ("0.5", "1.5")):
+            expected += f"block {step - 7}  step {step}  TIME {time}  particles {len(rows)}\n"
+            for c, name in enumerate(["x", "y", "z"] + names):
+                figures = f"{c:>12}  {c:>12}" if rows else f"{'-':>12}  {'-':>12}"
+                expected += (f"  {name:6}  " if c < 3 else f"  {name}\n  {'':6}  ") + figures + "\n"
+        text = result.stdout.decode("utf-8")
+        self.assertEqual(text[text.index("     1  "):text.index("\n\n2 blocks")], expected[:-1])
+
     def test_a_file_without_blocks(self):
         self.workspace.write("empty__bin.ztp", particle_file([b"v"], []))
         result = self.workspace.run("empty__bin.ztp", "--json")

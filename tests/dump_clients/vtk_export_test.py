@@ -224,6 +224,12 @@ class VtkExportTest(unittest.TestCase):
                 self.assertEqual(note.count("\n"), 1)
                 self.assertTrue(note.startswith(f"zuravavere-dump: {what}/t_.pvd: time steps are"),
                                 note)
+        # The first block that rules TIME out is the one named.
+        self.workspace.write("t__bin.ztp",
+                             particle_file([b"v"], blocks_at(bits(2.0), bits(1.0), NAN, bits(0.5))))
+        self.assertEqual(self.export("t__bin.ztp", "first"),
+                         "zuravavere-dump: first/t_.pvd: time steps are the block indices: "
+                         "block 1's TIME (1) is not greater than block 0's TIME (2)\n")
 
     def test_the_converters_output_of_the_example_series(self):
         support.convert_examples(self.workspace.folder)
@@ -287,6 +293,24 @@ class VtkExportTest(unittest.TestCase):
         self.assertEqual(particles.names, (SHOWN_NAME,))
         self.assertEqual(particles.field_names, (SHOWN_NAME,))
         self.assertEqual(particles.raw_names, (STORED_NAME,))
+
+    def test_long_names_and_many_blocks_cross_the_pieces_files_are_written_in(self):
+        """A .vtp of 1,000 long array names (XML of hundreds of KB) and a
+        collection of 2,000 entries, each written in pieces as it is made."""
+        labels = [b"%04d&\xe9" % i + b"n" * 74 for i in range(1000)]
+        names = ["%04d&\\xE9" % i + "n" * 74 for i in range(1000)]
+        block = (3, bits(0.25), [[bits(float(c)) for c in range(3 + len(labels))]])
+        self.workspace.write("long__bin.ztp", particle_file(labels, [block]))
+        self.export("long__bin.ztp", "long")
+        self.check_series("long__bin.ztp", "long", "long_", [block], names)
+
+        blocks = [(i, bits(i / 8.0), []) for i in range(2000)]
+        self.workspace.write("many__bin.ztp", particle_file([b"v"], blocks))
+        note = self.export("many__bin.ztp", "many")
+        self.assertIn("time steps are the blocks' TIME", note)
+        self.assertEqual(read_collection(self.workspace.path("many/many_.pvd")),
+                         [(repr(i / 8.0).removesuffix(".0"), f"many__{i:04d}.vtp")
+                          for i in range(2000)])
 
     def test_folders_are_created_and_files_replaced(self):
         blocks = [(1, bits(1.0), [[bits(1.0)] * 4])]

@@ -57,6 +57,9 @@ struct WritingMode {
     Names finished;       // the files done when it is held
     Names all;            // every file of a whole run
     bool draws;
+    // What the path of a file written alongside holds (the collection, whose
+    // entries go out with the blocks' files), or nothing.
+    const char* alongside = nullptr;
 };
 
 const WritingMode kWritingModes[] = {
@@ -64,7 +67,8 @@ const WritingMode kWritingModes[] = {
      "/out/.run__0001.vtp.tmp-",
      {"out/run__0000.vtp"},
      {"out/run_.pvd", "out/run__0000.vtp", "out/run__0001.vtp", "out/run__0002.vtp"},
-     false},
+     false,
+     "/out/.run_.pvd.tmp-"},
     {{"run__bin.ztp", "--plot", "all", "frames"},
      "/frames/.run__0001.png.tmp-",
      {"frames/run__0000.png"},
@@ -104,15 +108,21 @@ TEST(DumpStopSignalTest, RemovesTheFileBeingWrittenOrStaysIgnored) {
                                   .name = "zuravavere-dump"});
                 ASSERT_TRUE(hold.open());
 
-                // Held: the finished files and, hidden, the one being written.
+                // Held: the finished files and, hidden, the one being written
+                // (and the one written alongside).
                 Names held = with_input(mode.finished);
                 const Names present = sandbox.files();
-                ASSERT_EQ(present.size(), held.size() + 1) << ::testing::PrintToString(present);
+                const std::size_t hidden = mode.alongside ? 2 : 1;
+                ASSERT_EQ(present.size(), held.size() + hidden)
+                    << ::testing::PrintToString(present);
                 for (const std::string& name : present) {
                     if (name.find(mode.held_in + 1) != std::string::npos) {
                         struct stat status {};
                         ASSERT_EQ(::stat((sandbox.folder() / name).c_str(), &status), 0);
                         EXPECT_GT(status.st_size, 0);
+                        held.push_back(name);
+                    } else if (mode.alongside &&
+                               name.find(mode.alongside + 1) != std::string::npos) {
                         held.push_back(name);
                     }
                 }

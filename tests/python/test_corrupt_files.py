@@ -3,6 +3,7 @@ offset of the field where the fault shows, in the words of zuravavere-dump,
 which must refuse the same bytes with the same message; files that are only
 unusual (no blocks, blocks without particles) read as the dump reads them."""
 
+import os
 import struct
 import tempfile
 import unittest
@@ -70,9 +71,21 @@ CORRUPTIONS = (
     ),
     (
         "variable count beyond the file",
-        lambda plain, swapped: with_word(plain, 92, 2**31 - 1),
+        lambda plain, swapped: with_word(plain, 92, 65536),
         96 + 16 * 80,
-        "truncated: variable name 17 of 2147483647 is cut short",
+        "truncated: variable name 17 of 65536 is cut short",
+    ),
+    (
+        "one variable more than a file holds",
+        lambda plain, swapped: with_word(plain, 92, 65537),
+        92,
+        "too many variables (65537, at most 65536)",
+    ),
+    (
+        "the largest variable count, swapped",
+        lambda plain, swapped: with_word(swapped, 92, 2**31 - 1, ">"),
+        92,
+        "too many variables (2147483647, at most 65536)",
     ),
     (
         "cut in block 0's step number",
@@ -172,6 +185,24 @@ class CorruptFiles(unittest.TestCase):
                 status, _, errors = support.dump(path)
                 self.assertEqual(status, 1)
                 self.assertEqual(errors.decode(), f"zuravavere-dump: {message}\n")
+
+    def test_variable_counts_a_sparse_file_backs_are_refused(self):
+        """Counts the file's size backs without a byte on disk: refused by the
+        count, as the dump refuses them, before any name is read."""
+        for count in (65537, 10_000_000, 2**31 - 1):
+            with self.subTest(count=count):
+                path = Path(self.directory.name) / f"sparse_{count}.ztp"
+                path.write_bytes(with_word(self.plain[:96], 92, count))
+                # Every name, then one block of no particles.
+                os.truncate(path, 96 + 80 * count + 12)
+                message = f"{path}: too many variables ({count}, at most 65536) at byte 92"
+                with self.assertRaises(zp.ParticleFileError) as raised:
+                    zp.read(path)
+                self.assertEqual(str(raised.exception), message)
+                status, output, errors = support.dump(path)
+                self.assertEqual((status, output), (1, b""))
+                self.assertEqual(errors.decode(), f"zuravavere-dump: {message}\n")
+                path.unlink()
 
     def test_unusual_files_read_as_the_dump_reads_them(self):
         for number, (case, make, counts) in enumerate(UNUSUAL_BUT_VALID):

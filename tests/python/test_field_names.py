@@ -2,6 +2,7 @@
 given a suffix where they would clash with the record's own fields, the
 table's leading columns or an earlier name."""
 
+import random
 import tempfile
 import unittest
 from pathlib import Path
@@ -62,6 +63,51 @@ class ShownName(unittest.TestCase):
         for stored, shown in cases:
             with self.subTest(stored=stored):
                 self.assertEqual(zp.shown_name(stored), shown)
+
+
+# (names, record fields): the first free suffix where a name, earlier or
+# later, already looks like a suffixed one, and past one digit.
+SUFFIX_CASES = (
+    (["p", "p_2", "p"], ["p", "p_2", "p_3"]),
+    (["p", "p", "p_2"], ["p", "p_2", "p_2_2"]),
+    (["p_2", "p", "p", "p"], ["p_2", "p", "p_3", "p_4"]),
+    (["p", "p", "p_3", "p", "p"], ["p", "p_2", "p_3", "p_4", "p_5"]),
+    (["p", "p_3", "p", "p", "p"], ["p", "p_3", "p_2", "p_4", "p_5"]),
+    (["p_2", "p_2", "p", "p", "p_2"], ["p_2", "p_2_2", "p", "p_3", "p_2_3"]),
+    (["x", "x_2", "x"], ["x_2", "x_2_2", "x_3"]),
+    (["time", "time_2", "block", "time"], ["time_2", "time_2_2", "block_2", "time_3"]),
+    (
+        ["u"] * 11 + ["u_10", "u", "u_1", "u_1"],
+        ["u", *(f"u_{i}" for i in range(2, 12)), "u_10_2", "u_12", "u_1", "u_1_2"],
+    ),
+)
+
+
+def first_free_suffix(names):
+    """Each repeat's suffix searched from _2 on: the plain reference."""
+    taken = set(zp.RESERVED_FIELD_NAMES)
+    fields = []
+    for name in names:
+        field, suffix = name, 2
+        while field in taken:
+            field, suffix = f"{name}_{suffix}", suffix + 1
+        taken.add(field)
+        fields.append(field)
+    return fields
+
+
+class Suffixes(unittest.TestCase):
+    def test_first_free_suffix(self):
+        for names, fields in SUFFIX_CASES:
+            with self.subTest(names=names):
+                self.assertEqual(zp.field_names(names), fields)
+
+    def test_random_repeats_match_a_search_from_the_first_suffix(self):
+        pool = ("p", "p_2", "p_3", "p_2_2", "p_4", "q", "x", "x_2", "")
+        generator = random.Random(24)
+        for _ in range(2000):
+            names = [generator.choice(pool) for _ in range(generator.randint(1, 40))]
+            self.assertEqual(zp.field_names(names), first_free_suffix(names), names)
 
 
 class FieldNames(unittest.TestCase):

@@ -22,20 +22,21 @@ void rewind_to(int fd, off_t start) {
     }
 }
 
-std::optional<std::vector<BlockStart>> list_blocks_and_rewind(int fd) {
+std::optional<std::int64_t> walk_blocks_and_rewind(
+    int fd, const std::function<void(const BlockStart&)>& on_block) {
     const std::optional<off_t> start = rewind_point(fd);
     if (!start) {
         return std::nullopt;
     }
-    std::vector<BlockStart> blocks;
+    std::int64_t count = 0;
     {
         ParticleFileReader reader(fd);
-        for (BlockStart block; reader.next_block(block);) {
-            blocks.push_back(block);
+        for (BlockStart block; reader.next_block(block); ++count) {
+            on_block(block);
         }
     }
     rewind_to(fd, *start);
-    return blocks;
+    return count;
 }
 
 std::optional<std::int64_t> count_blocks_and_rewind(int fd, std::int64_t last) {

@@ -5,9 +5,9 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "dump/file/particle_file_reader.h"
 
@@ -20,15 +20,18 @@ std::optional<off_t> rewind_point(int fd);
 // Puts FD back at START; throws std::system_error when it cannot.
 void rewind_to(int fd, off_t start);
 
-// When FD can be positioned (a regular file): the leading fields of every
-// block, read through a reader of its own that checks the file's structure
-// and skips the records, then FD back at the start of the file. Nothing, and
-// nothing read, when FD cannot be positioned (a pipe). Throws as the reader
-// does.
-std::optional<std::vector<BlockStart>> list_blocks_and_rewind(int fd);
+// When FD can be positioned (a regular file): reads the leading fields of
+// every block through a reader of its own that checks the file's structure
+// and skips the records, hands each to ON_BLOCK, then puts FD back at the
+// start of the file and returns how many blocks it read.
+// Nothing is kept per block, so a file of millions of blocks costs no memory
+// for them. Nothing, and nothing read, when FD cannot be positioned (a pipe).
+// Throws as the reader does.
+std::optional<std::int64_t> walk_blocks_and_rewind(
+    int fd, const std::function<void(const BlockStart&)>& on_block);
 
 // When FD can be positioned: how many blocks the file holds up to and
-// including index LAST, looked at as list_blocks_and_rewind does and no
+// including index LAST, looked at as walk_blocks_and_rewind does and no
 // further, then FD back at the start of the file. Nothing when FD cannot be
 // positioned (nothing read), and nothing when the file is damaged before it
 // ends or block LAST starts whole: the caller's own reading then shows the

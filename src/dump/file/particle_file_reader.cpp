@@ -31,16 +31,16 @@ std::string block_field(std::int64_t block_index, const char* field) {
 
 }  // namespace
 
+// Records are handed out whole, so the widest one a file may hold must fit.
+static_assert(format::record_size(format::kMaxVariables) <=
+              static_cast<std::int64_t>(ParticleFileReader::kBufferSize));
+
 ParticleFileReader::ParticleFileReader(int fd) : fd_(fd), buffer_(kBufferSize) {
     struct stat status {};
     if (::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode)) {
         file_size_ = static_cast<std::int64_t>(status.st_size);
     }
     read_header();
-    // Records are handed out whole, so one must always fit.
-    if (static_cast<std::size_t>(record_size_) > buffer_.size()) {
-        buffer_.resize(static_cast<std::size_t>(record_size_));
-    }
 }
 
 void ParticleFileReader::read_header() {
@@ -85,8 +85,15 @@ void ParticleFileReader::read_header() {
         throw ParticleFileError("negative variable count (" + std::to_string(label_count) + ")",
                                 offset);
     }
-    // Names are kept only once read, so a wild count costs no memory the file
-    // does not back.
+    // Refused before any name is held: a sparse file backs any count, and
+    // the names and every per-variable table after them grow with it.
+    if (label_count > format::kMaxVariables) {
+        throw ParticleFileError("too many variables (" + std::to_string(label_count) +
+                                    ", at most " + std::to_string(format::kMaxVariables) + ")",
+                                offset);
+    }
+    // Names are kept only once read, so a count the file is too short for
+    // costs no memory it does not back.
     for (std::int32_t i = 0; i < label_count; ++i) {
         offset = position();
         const auto label = take_text_field();

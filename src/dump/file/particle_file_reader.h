@@ -1,7 +1,6 @@
-// Reads a binary particle file front to back through one fixed-size buffer
-// (widened only for a record larger than it): the header once, then each step
-// block's leading fields and its records in runs of whole records, so that
-// memory does not grow with the file.
+// Reads a binary particle file front to back through one fixed-size buffer:
+// the header once, then each step block's leading fields and its records in
+// runs of whole records, so that memory does not grow with the file.
 #pragma once
 
 #include <cstddef>
@@ -48,8 +47,10 @@ class ParticleFileReader {
     // Reads the header from FD, which is positioned at the start of the file
     // and stays owned by the caller. Every member throws ParticleFileError
     // for bytes that are not a valid particle file and std::system_error when
-    // reading fails. A block that announces more records than a regular file
-    // holds is reported by next_block, before any of them is handed out.
+    // reading fails. A variable count above format::kMaxVariables is refused
+    // before any name is read. A block that announces more records than a
+    // regular file holds is reported by next_block, before any of them is
+    // handed out.
     explicit ParticleFileReader(int fd);
     ParticleFileReader(const ParticleFileReader&) = delete;
     ParticleFileReader& operator=(const ParticleFileReader&) = delete;

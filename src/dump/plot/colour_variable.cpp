@@ -47,12 +47,24 @@ std::optional<std::int64_t> choose_colour_variable(const std::string& file_name,
         if (const auto variable = first_variable(labels, *wanted, is_shown_name)) {
             return variable;
         }
-        std::string names;
+        // Built once at its final length: the names of 65,536 variables run
+        // to tens of MB.
+        std::string message =
+            file_name + ": --color " + *wanted + ": no such variable; the file has ";
+        std::size_t length = message.size() + 4;
         for (const std::string& label : labels) {
-            names += (names.empty() ? "\"" : ", \"") + shown_variable_name(label) + "\"";
+            length += shown_variable_name(label).size() + 4;
         }
-        dump_failure(file_name + ": --color " + *wanted + ": no such variable; the file has " +
-                     (labels.empty() ? std::string("none") : names));
+        message.reserve(length);
+        for (const std::string& label : labels) {
+            message += &label == &labels.front() ? "\"" : ", \"";
+            message += shown_variable_name(label);
+            message += '"';
+        }
+        if (labels.empty()) {
+            message += "none";
+        }
+        dump_failure(message);
     }
     for (std::int64_t i = 0; i < count; ++i) {
         if (!without_trailing_blanks(labels[static_cast<std::size_t>(i)])

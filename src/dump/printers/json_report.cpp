@@ -7,12 +7,16 @@ namespace zuravavere::dump {
 
 JsonReport::JsonReport(std::string_view file_name, const ParticleFileHeader& header)
     : file_name_(file_name), header_(header), column_names_{"\"x\"", "\"y\"", "\"z\""} {
+    column_names_.reserve(column_names_.size() + header.labels.size());
     for (const std::string& label : header.labels) {
-        column_names_.push_back(json_string(shown_variable_name(label)));
+        // A copy is kept at the name's length; the escaped text was built
+        // with room to grow, which 65,536 long names would hold in vain.
+        const std::string name = json_string(shown_variable_name(label));
+        column_names_.push_back(name);
     }
 }
 
-std::string JsonReport::opening() const {
+void JsonReport::opening(TextSink& out) const {
     std::string text = "{\n  \"file\": " + json_string(file_name_) + ",\n";
     text += "  \"format\": {\"name\": " + json_string(header_.format_name) +
             ", \"major_version\": " + std::to_string(header_.major_version) +
@@ -20,20 +24,23 @@ std::string JsonReport::opening() const {
     text += "  \"byte_order\": ";
     text += header_.byte_order == format::ByteOrder::plain ? "\"plain\"" : "\"swapped\"";
     text += ",\n  \"variables\": [";
+    out.append(text);
     for (std::size_t i = 3; i < column_names_.size(); ++i) {
-        text += (i == 3 ? "" : ", ") + column_names_[i];
+        out.append(i == 3 ? "" : ", ");
+        out.append(column_names_[i]);
     }
     // The shown names can coincide or hide a byte (\xE9 stands for the byte
     // and for those four characters alike); the stored bytes cannot.
-    text += "],\n  \"stored_names\": [";
+    out.append("],\n  \"stored_names\": [");
     for (std::size_t i = 0; i < header_.labels.size(); ++i) {
-        text += (i == 0 ? "" : ", ") + json_byte_string(header_.labels[i]);
+        out.append(i == 0 ? "" : ", ");
+        out.append(json_byte_string(header_.labels[i]));
     }
-    text += "],\n  \"blocks\": [";
-    return text;
+    out.append("],\n  \"blocks\": [");
 }
 
-std::string JsonReport::block(const BlockStart& block, const BlockStatistics& statistics) const {
+void JsonReport::block(const BlockStart& block, const BlockStatistics& statistics,
+                       TextSink& out) const {
     std::string text = block.index == 0 ? "\n" : ",\n";
     text += "    {\"index\": " + std::to_string(block.index) +
             ", \"step\": " + std::to_string(block.step_number) +
@@ -47,13 +54,15 @@ std::string JsonReport::block(const BlockStart& block, const BlockStatistics& st
         text += "       {\"column\": " + column_names_[column] + ", \"min\": ";
         if (empty) {
             text += "null, \"max\": null}";
-            continue;
+        } else {
+            const ColumnRange range = statistics.range(static_cast<std::int64_t>(column));
+            text += json_float(range.minimum) + ", \"max\": " + json_float(range.maximum) + "}";
         }
-        const ColumnRange range = statistics.range(static_cast<std::int64_t>(column));
-        text += json_float(range.minimum) + ", \"max\": " + json_float(range.maximum) + "}";
+        // A column at a time: a block of many long names is tens of MB of text.
+        out.append(text);
+        text.clear();
     }
-    text += "]}";
-    return text;
+    out.append("]}");
 }
 
 std::string JsonReport::closing(std::int64_t blocks, std::int64_t particles,

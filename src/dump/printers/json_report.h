@@ -11,6 +11,7 @@
 
 #include "dump/file/particle_file_reader.h"
 #include "dump/printers/block_statistics.h"
+#include "dump/text/text_sink.h"
 
 namespace zuravavere::dump {
 
@@ -18,10 +19,10 @@ class JsonReport {
   public:
     JsonReport(std::string_view file_name, const ParticleFileHeader& header);
 
-    // The document up to the opening of the list of blocks.
-    std::string opening() const;
-    // One block's object, after a comma unless it is the first.
-    std::string block(const BlockStart& block, const BlockStatistics& statistics) const;
+    // The document up to the opening of the list of blocks, into OUT.
+    void opening(TextSink& out) const;
+    // One block's object, after a comma unless it is the first, into OUT.
+    void block(const BlockStart& block, const BlockStatistics& statistics, TextSink& out) const;
     // The end of the list of blocks, the totals and the end of the document.
     std::string closing(std::int64_t blocks, std::int64_t particles, std::int64_t bytes) const;
 

@@ -24,8 +24,12 @@ static_assert(static_cast<int>(kIndent.size()) + RangeListLayout::kNameColumnMax
 
 RangeListLayout::RangeListLayout(const std::vector<std::string>& labels)
     : names_{"x", "y", "z"}, name_width_(static_cast<int>(std::string_view("column").size())) {
+    names_.reserve(names_.size() + labels.size());
     for (const std::string& label : labels) {
-        names_.push_back(shown_variable_name(label));
+        // A copy is kept at the name's length; the escaped text was built
+        // with room to grow, which 65,536 long names would hold in vain.
+        const std::string shown = shown_variable_name(label);
+        names_.push_back(shown);
     }
     for (const std::string& name : names_) {
         const auto length = static_cast<int>(name.size());
@@ -42,8 +46,8 @@ std::string RangeListLayout::heading() const {
     return text;
 }
 
-std::string RangeListLayout::block(const BlockStart& block,
-                                   const BlockStatistics& statistics) const {
+void RangeListLayout::block(const BlockStart& block, const BlockStatistics& statistics,
+                            TextSink& out) const {
     std::string text;
     append_formatted(text, "block %lld  step %d  TIME %g  particles %d\n",
                      static_cast<long long>(block.index), block.step_number,
@@ -62,14 +66,17 @@ std::string RangeListLayout::block(const BlockStart& block,
         }
         if (empty) {
             append_formatted(text, "  %*s  %*s\n", kNumberWidth, "-", kNumberWidth, "-");
-            continue;
+        } else {
+            const ColumnRange range = statistics.range(static_cast<std::int64_t>(column));
+            append_formatted(text, "  %*g  %*g\n", kNumberWidth,
+                             static_cast<double>(shown_float(range.minimum)), kNumberWidth,
+                             static_cast<double>(shown_float(range.maximum)));
         }
-        const ColumnRange range = statistics.range(static_cast<std::int64_t>(column));
-        append_formatted(text, "  %*g  %*g\n", kNumberWidth,
-                         static_cast<double>(shown_float(range.minimum)), kNumberWidth,
-                         static_cast<double>(shown_float(range.maximum)));
+        // A line at a time: a block of many long names is tens of MB of text.
+        out.append(text);
+        text.clear();
     }
-    return text;
+    out.append(text);
 }
 
 }  // namespace zuravavere::dump

@@ -10,6 +10,7 @@
 
 #include "dump/file/particle_file_reader.h"
 #include "dump/printers/block_statistics.h"
+#include "dump/text/text_sink.h"
 
 namespace zuravavere::dump {
 
@@ -27,9 +28,9 @@ class RangeListLayout {
 
     // The column headings "column", "min" and "max", once, above the first block.
     std::string heading() const;
-    // Numbers as %g right-aligned; a block of no particles shows "-" for
-    // every minimum and maximum.
-    std::string block(const BlockStart& block, const BlockStatistics& statistics) const;
+    // A block's lines into OUT: numbers as %g right-aligned; a block of no
+    // particles shows "-" for every minimum and maximum.
+    void block(const BlockStart& block, const BlockStatistics& statistics, TextSink& out) const;
 
   private:
     std::vector<std::string> names_;  // x, y, z and the variables' shown names

@@ -27,7 +27,7 @@ std::string printable_name(std::string_view name) {
     return shown;
 }
 
-std::string describe_header(std::string_view file_name, const ParticleFileHeader& header) {
+void describe_header(std::string_view file_name, const ParticleFileHeader& header, TextSink& out) {
     std::string text = "file        ";
     text += file_name;
     text += "\nformat      " + printable_name(header.format_name) + " " +
@@ -35,12 +35,13 @@ std::string describe_header(std::string_view file_name, const ParticleFileHeader
     text += "\nbyte order  ";
     text += byte_order_name(header.byte_order);
     text += "\nvariables   " + std::to_string(header.labels.size()) + "\n";
+    out.append(text);
     for (std::size_t i = 0; i < header.labels.size(); ++i) {
-        append_formatted(text, "%6zu  ", i + 1);
-        text += shown_variable_name(header.labels[i]) + "\n";
+        append_formatted(out, "%6zu  ", i + 1);
+        out.append(shown_variable_name(header.labels[i]));
+        out.append('\n');
     }
-    text += "\n";
-    return text;
+    out.append('\n');
 }
 
 std::string describe_totals(std::int64_t blocks, std::int64_t particles, std::int64_t bytes) {

@@ -8,12 +8,14 @@
 #include <string_view>
 
 #include "dump/file/particle_file_reader.h"
+#include "dump/text/text_sink.h"
 
 namespace zuravavere::dump {
 
 // File name, format name and version, byte order and the numbered variable
-// names (shown_variable_name), each line ended by LF, then an empty line.
-std::string describe_header(std::string_view file_name, const ParticleFileHeader& header);
+// names (shown_variable_name), each line ended by LF, then an empty line,
+// into OUT.
+void describe_header(std::string_view file_name, const ParticleFileHeader& header, TextSink& out);
 
 // A control character in the format name would break the layout; it is shown
 // as \xNN.

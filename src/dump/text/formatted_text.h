@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
+
+#include "dump/text/text_sink.h"
 
 namespace zuravavere::dump {
 
@@ -15,6 +18,14 @@ void append_formatted(std::string& text, const char* format, Values... values) {
     char field[128];
     const int length = std::snprintf(field, sizeof field, format, values...);
     text.append(field, static_cast<std::size_t>(std::clamp(length, 0, int{sizeof field} - 1)));
+}
+
+template <typename... Values>
+void append_formatted(TextSink& sink, const char* format, Values... values) {
+    char field[128];
+    const int length = std::snprintf(field, sizeof field, format, values...);
+    sink.append(std::string_view(
+        field, static_cast<std::size_t>(std::clamp(length, 0, int{sizeof field} - 1))));
 }
 
 }  // namespace zuravavere::dump

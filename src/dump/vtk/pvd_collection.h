@@ -2,9 +2,11 @@
 // with time steps in ParaView, and the choice of those time steps.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
-#include <vector>
 
+#include "dump/file/output_file.h"
 #include "dump/file/particle_file_reader.h"
 
 namespace zuravavere::dump {
@@ -16,11 +18,42 @@ struct TimeSteps {
 
 // TIME when every block's TIME is finite and greater than the one before;
 // the block index otherwise (a block of no particles has TIME not-a-number).
-TimeSteps choose_time_steps(const std::vector<BlockStart>& blocks);
+// Told the blocks one by one in file order, it keeps only the last one, so
+// that a file of millions of blocks costs no memory for them.
+class TimeStepChoice {
+  public:
+    void add(const BlockStart& block);
+    TimeSteps result() const;
 
-// The .pvd text: one DataSet per block, FILE_NAMES[i] (already attribute
-// text) for blocks[i], at its time step.
-std::string pvd_text(const std::vector<BlockStart>& blocks,
-                     const std::vector<std::string>& file_names, const TimeSteps& time_steps);
+  private:
+    std::optional<BlockStart> previous_;
+    std::optional<std::string> why_not_time_;  // set by the first block that rules TIME out
+};
+
+// The .pvd file, an entry at a time as each block's file is written, so that
+// nothing is kept per block; written under a temporary name and put in place
+// by commit() only once whole (output_file.h), so that a run that fails
+// midway leaves none, and a collection of the same name from an earlier run
+// as it was.
+class PvdCollection {
+  public:
+    PvdCollection(std::string path, const TimeSteps& time_steps);
+
+    // One DataSet for BLOCK, whose file is FILE_NAME (as stored, made
+    // attribute text here), at its time step.
+    void add(const BlockStart& block, const std::string& file_name);
+    void commit();
+
+    const std::string& path() const noexcept { return path_; }
+
+  private:
+    void write_pending();
+
+    std::string path_;
+    OutputFile file_;
+    bool from_time_;
+    std::string pending_;  // entries not yet written, a few KiB at most
+    std::int64_t written_ = 0;
+};
 
 }  // namespace zuravavere::dump

@@ -11,9 +11,10 @@ namespace zuravavere::dump {
 // every block and DIRECTORY/STEM.pvd (names: vtk_names.h), creating
 // DIRECTORY when it is missing and replacing files of those names, each only
 // once it is whole (output_file.h). The blocks are all checked before
-// anything is written. Returns the line for
-// standard error that says what the time steps are. Throws as the reader
-// does, and ToolExit (status 1) for what cannot be written.
+// anything is written, and the collection's entries are written as the
+// blocks are, so memory does not grow with the number of blocks. Returns the
+// line for standard error that says what the time steps are. Throws as the
+// reader does, and ToolExit (status 1) for what cannot be written.
 std::string export_vtk(int fd, const std::string& file_name, const std::string& directory);
 
 }  // namespace zuravavere::dump

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dump/file/output_file.h"
+#include "dump/text/text_sink.h"
 #include "dump/vtk/vtk_byte_order.h"
 #include "dump/vtk/vtk_names.h"
 
@@ -95,38 +96,48 @@ void VtpWriter::write(ParticleFileReader& reader, const BlockStart& block,
     const std::int64_t step_offset = layout.add(format::kWordSize);
     const std::int64_t time_offset = layout.add(format::kWordSize);
     std::vector<RecordArray> arrays;
-    std::string point_data;
+    arrays.reserve(names_.size() + 2);
     for (std::size_t i = 0; i < names_.size(); ++i) {
         arrays.push_back({1 + kPointComponents + i, 1, layout.add(word_array_bytes)});
-        point_data += "        " + data_array("Float32", names_[i], arrays.back().offset);
     }
     arrays.push_back({0, 1, layout.add(word_array_bytes)});
-    point_data += "        " + data_array("Int32", kNumberArrayName, arrays.back().offset);
     arrays.push_back({1, kPointComponents, layout.add(kPointComponents * word_array_bytes)});
+    const std::int64_t number_offset = arrays[names_.size()].offset;
     const std::int64_t points_offset = arrays.back().offset;
     const std::int64_t connectivity_offset = layout.add(word_array_bytes);
     const std::int64_t cell_ends_offset = layout.add(word_array_bytes);
 
-    const std::string counts = std::to_string(count);
-    std::string xml =
-        "<?xml version=\"1.0\"?>\n<VTKFile type=\"PolyData\" version=\"1.0\" byte_order=\"";
-    xml += vtk_byte_order();
-    xml += "\" header_type=\"UInt64\">\n  <PolyData>\n    <FieldData>\n      ";
-    xml += data_array("Int32", "step", step_offset, " NumberOfTuples=\"1\"");
-    xml += "      " + data_array("Float32", "TIME", time_offset, " NumberOfTuples=\"1\"");
-    xml += "    </FieldData>\n    <Piece NumberOfPoints=\"" + counts + "\" NumberOfVerts=\"" +
-           counts + "\" NumberOfLines=\"0\" NumberOfStrips=\"0\" NumberOfPolys=\"0\">\n";
-    xml += "      <PointData>\n" + point_data + "      </PointData>\n";
-    xml += "      <Points>\n        " +
-           data_array("Float32", "Points", points_offset, " NumberOfComponents=\"3\"") +
-           "      </Points>\n";
-    xml += "      <Verts>\n        " + data_array("Int32", "connectivity", connectivity_offset) +
-           "        " + data_array("Int32", "offsets", cell_ends_offset) + "      </Verts>\n";
-    xml += "    </Piece>\n  </PolyData>\n  <AppendedData encoding=\"raw\">\n   _";
-
     OutputFile file(path);
-    file.write_at(0, xml);
-    const auto base = static_cast<std::int64_t>(xml.size());
+    // The XML goes out in pieces as it is made: with many long array names it
+    // runs to tens of MB. The appended data starts where it ends.
+    std::int64_t base = 0;
+    TextSink xml([&file, &base](std::string_view piece) {
+        file.write_at(base, piece);
+        base += static_cast<std::int64_t>(piece.size());
+    });
+    const std::string counts = std::to_string(count);
+    xml.append("<?xml version=\"1.0\"?>\n<VTKFile type=\"PolyData\" version=\"1.0\" byte_order=\"");
+    xml.append(vtk_byte_order());
+    xml.append("\" header_type=\"UInt64\">\n  <PolyData>\n    <FieldData>\n      ");
+    xml.append(data_array("Int32", "step", step_offset, " NumberOfTuples=\"1\""));
+    xml.append("      " + data_array("Float32", "TIME", time_offset, " NumberOfTuples=\"1\""));
+    xml.append("    </FieldData>\n    <Piece NumberOfPoints=\"" + counts + "\" NumberOfVerts=\"" +
+               counts + "\" NumberOfLines=\"0\" NumberOfStrips=\"0\" NumberOfPolys=\"0\">\n");
+    xml.append("      <PointData>\n");
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        xml.append("        " + data_array("Float32", names_[i], arrays[i].offset));
+    }
+    xml.append("        " + data_array("Int32", kNumberArrayName, number_offset));
+    xml.append("      </PointData>\n");
+    xml.append("      <Points>\n        " +
+               data_array("Float32", "Points", points_offset, " NumberOfComponents=\"3\"") +
+               "      </Points>\n");
+    xml.append("      <Verts>\n        " +
+               data_array("Int32", "connectivity", connectivity_offset) + "        " +
+               data_array("Int32", "offsets", cell_ends_offset) + "      </Verts>\n");
+    xml.append("    </Piece>\n  </PolyData>\n  <AppendedData encoding=\"raw\">\n   _");
+    xml.flush();
+
     write_single(file, base + step_offset, block.step_number);
     write_single(file, base + time_offset, block.time);
 

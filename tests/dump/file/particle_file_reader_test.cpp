@@ -193,6 +193,16 @@ TEST(ParticleFileReader, NamesTheFaultAndTheOffsetOfItsField) {
              .int32(-3)
              .text(),
          "negative variable count (-3)", 92},
+        // Refused by the count alone, before any name is looked for.
+        {"a variable count past the most a file holds",
+         ParticleFileBuilder()
+             .word(0x00010203)
+             .text80("VIDUVOZADIV")
+             .int32(1)
+             .int32(1)
+             .int32(2147483647)
+             .text(),
+         "too many variables (2147483647, at most 65536)", 92},
         {"in a step number", whole + std::string("\x07\x00", 2),
          "truncated: block 1's step number is cut short", 292},
         {"in a TIME", header + std::string(6, '\0'), "truncated: block 0's TIME is cut short", 260},
@@ -306,34 +316,50 @@ TEST(ParticleFileReader, SkipsBlocksOfAPipeByReading) {
     EXPECT_FALSE(reader.next_block(block));
 }
 
-// A record wider than the buffer is still handed out whole.
-TEST(ParticleFileReader, RecordWiderThanTheBuffer) {
-    const std::size_t label_count = ParticleFileReader::kBufferSize / 4;
-    ParticleFileBuilder file;
-    file.header(std::vector<std::string>(label_count, "v"));
-    std::vector<float> first(label_count + 3, 1.0f);
-    std::vector<float> second(label_count + 3, 2.0f);
-    first.back() = -1.0f;
-    second.back() = -2.0f;
-    file.block(7, 0.0f, {first, second});
-
-    OpenSource source(file.text(), Source::regular_file);
-    ParticleFileReader reader(source.fd());
-    ASSERT_GT(static_cast<std::size_t>(reader.record_size()), ParticleFileReader::kBufferSize);
-    BlockStart block;
-    ASSERT_TRUE(reader.next_block(block));
-    std::vector<float> first_values;
-    std::vector<float> last_values;
-    for (RecordRun run = reader.next_records(); run.count > 0; run = reader.next_records()) {
-        for (std::int64_t r = 0; r < run.count; ++r) {
-            const char* record = run.data + r * reader.record_size();
-            first_values.push_back(load_real(record + 4, ByteOrder::plain));
-            last_values.push_back(load_real(record + reader.record_size() - 4, ByteOrder::plain));
+// The most variables a file holds: a record of 65,536 values is read whole;
+// one more variable is refused at the count even where the file holds every
+// name and a block.
+TEST(ParticleFileReader, VariableCountAtAndPastTheMostAFileHolds) {
+    for (const std::int32_t count : {65536, 65537}) {
+        SCOPED_TRACE(count);
+        const auto labels = static_cast<std::size_t>(count);
+        ParticleFileBuilder file;
+        file.header(std::vector<std::string>(labels, "v"));
+        std::vector<float> first(labels + 3, 1.0f);
+        std::vector<float> second(labels + 3, 2.0f);
+        first.back() = -1.0f;
+        second.back() = -2.0f;
+        file.block(7, 0.0f, {first, second});
+        OpenSource source(file.text(), Source::regular_file);
+        if (count > 65536) {
+            try {
+                ParticleFileReader reader(source.fd());
+                ADD_FAILURE() << "read without a fault";
+            } catch (const ParticleFileError& error) {
+                EXPECT_EQ(std::string(error.what()), "too many variables (65537, at most 65536)");
+                EXPECT_EQ(error.offset(), 92);
+            }
+            continue;
         }
+        ParticleFileReader reader(source.fd());
+        EXPECT_EQ(reader.header().label_count(), count);
+        EXPECT_EQ(reader.record_size(), 4 * (4 + std::int64_t{count}));
+        BlockStart block;
+        ASSERT_TRUE(reader.next_block(block));
+        std::vector<float> first_values;
+        std::vector<float> last_values;
+        for (RecordRun run = reader.next_records(); run.count > 0; run = reader.next_records()) {
+            for (std::int64_t r = 0; r < run.count; ++r) {
+                const char* record = run.data + r * reader.record_size();
+                first_values.push_back(load_real(record + 4, ByteOrder::plain));
+                last_values.push_back(
+                    load_real(record + reader.record_size() - 4, ByteOrder::plain));
+            }
+        }
+        EXPECT_EQ(first_values, (std::vector<float>{1.0f, 2.0f}));
+        EXPECT_EQ(last_values, (std::vector<float>{-1.0f, -2.0f}));
+        EXPECT_FALSE(reader.next_block(block));
     }
-    EXPECT_EQ(first_values, (std::vector<float>{1.0f, 2.0f}));
-    EXPECT_EQ(last_values, (std::vector<float>{-1.0f, -2.0f}));
-    EXPECT_FALSE(reader.next_block(block));
 }
 
 }  // namespace

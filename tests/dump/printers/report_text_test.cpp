@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace zuravavere::dump {
@@ -18,7 +19,11 @@ TEST(ReportText, HeaderLinesNumberTheVariables) {
     header.minor_version = 1;
     header.labels = {"time(ZTP)", "tab\there", "caf\xE9  "};
 
-    EXPECT_EQ(describe_header("dir/run__bin.ztp", header),
+    std::string text;
+    TextSink out([&text](std::string_view piece) { text += piece; });
+    describe_header("dir/run__bin.ztp", header, out);
+    out.flush();
+    EXPECT_EQ(text,
               "file        dir/run__bin.ztp\n"
               "format      VIDUVOZADIV 1.1\n"
               "byte order  swapped (big-endian words)\n"

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +41,57 @@ TEST(VtkNames, ArrayNamesAreTrimmedEscapedAndUnique) {
     EXPECT_EQ(vtk_array_names(labels),
               (std::vector<std::string>{"u", "u_2", "number_2", "u_2_2", "a&amp;b", "a&amp;b_2",
                                         "u_3", "variable_8", "x  y", "number_3"}));
+}
+
+// The first free suffix, pinned on the cases where a later name or an earlier
+// one already looks like a suffixed name: base_2 taken before base repeats,
+// a suffix given that a later name asks for, a suffix past one digit.
+TEST(VtkNames, RepeatedNamesTakeTheFirstFreeSuffix) {
+    const std::pair<std::vector<std::string>, std::vector<std::string>> cases[] = {
+        {{"p", "p_2", "p"}, {"p", "p_2", "p_3"}},
+        {{"p", "p", "p_2"}, {"p", "p_2", "p_2_2"}},
+        {{"p_2", "p", "p", "p"}, {"p_2", "p", "p_3", "p_4"}},
+        {{"p", "p", "p_3", "p", "p"}, {"p", "p_2", "p_3", "p_4", "p_5"}},
+        {{"p", "p_3", "p", "p", "p"}, {"p", "p_3", "p_2", "p_4", "p_5"}},
+        {{"p_2", "p_2", "p", "p", "p_2"}, {"p_2", "p_2_2", "p", "p_3", "p_2_3"}},
+        {{"number", "number_2", "number"}, {"number_2", "number_2_2", "number_3"}},
+        {{"variable_2", "", "variable_2"}, {"variable_2", "variable_2_2", "variable_2_3"}},
+        {{"u", "u", "u", "u", "u", "u", "u", "u", "u", "u", "u", "u_10", "u", "u_1", "u_1"},
+         {"u", "u_2", "u_3", "u_4", "u_5", "u_6", "u_7", "u_8", "u_9", "u_10", "u_11", "u_10_2",
+          "u_12", "u_1", "u_1_2"}},
+    };
+    for (const auto& [labels, names] : cases) {
+        EXPECT_EQ(vtk_array_names(labels), names) << testing::PrintToString(labels);
+    }
+}
+
+// The search for each repeat from _2 on, as a plain reference, against random
+// sequences of a few names that look like each other's suffixed forms.
+TEST(VtkNames, RepeatedNamesMatchASearchFromTheFirstSuffix) {
+    const std::string pool[] = {"p", "p_2", "p_3", "p_2_2", "p_4", "q", "number", "number_2", ""};
+    std::mt19937 random(24);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pool) - 1);
+    std::uniform_int_distribution<std::size_t> length(1, 40);
+    for (int trial = 0; trial < 2000; ++trial) {
+        std::vector<std::string> labels(length(random));
+        for (std::string& label : labels) {
+            label = pool[pick(random)];
+        }
+        std::set<std::string> taken = {"number"};
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const std::string base = labels[i].empty()
+                                         ? std::string("variable_").append(std::to_string(i + 1))
+                                         : labels[i];
+            std::string name = base;
+            for (int suffix = 2; taken.count(name) != 0; ++suffix) {
+                name = base + "_" + std::to_string(suffix);
+            }
+            taken.insert(name);
+            expected.push_back(name);
+        }
+        ASSERT_EQ(vtk_array_names(labels), expected) << testing::PrintToString(labels);
+    }
 }
 
 // The array names are the shown names: a byte and the four characters of its
