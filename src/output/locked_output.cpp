@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "common/file_failure.h"
-#include "output/output_error.h"
 #include "common/stop_signals.h"
+#include "output/output_error.h"
 
 namespace zuravavere {
 

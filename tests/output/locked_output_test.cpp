@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "common/stop_signals.h"
 #include "common/tool_exit.h"
 #include "output/binary_output.h"
-#include "common/stop_signals.h"
 #include "support/test_files.h"
 
 namespace zuravavere {

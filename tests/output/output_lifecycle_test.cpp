@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "common/stop_signals.h"
 #include "common/tool_exit.h"
 #include "output/binary_output.h"
 #include "output/locked_output.h"
-#include "common/stop_signals.h"
 #include "output/whole_blocks.h"
 #include "support/test_files.h"
 
