@@ -1,4 +1,4 @@
-// Text handed on in pieces of a few KiB as it is made, so that an output whose
+// Text handed on in pieces of 64 KiB as it is made, so that an output whose
 // length grows with the number of variables (a block of the report, a .vtp
 // file's XML) never stands whole in memory.
 #pragma once

@@ -52,7 +52,7 @@ class PvdCollection {
     std::string path_;
     OutputFile file_;
     bool from_time_;
-    std::string pending_;  // entries not yet written, a few KiB at most
+    std::string pending_;  // entries not yet written, 64 KiB at most
     std::int64_t written_ = 0;
 };
 
