@@ -90,7 +90,9 @@ def make_files(folder):
     path = os.path.join(folder, "blocks_5M__bin.ztp")
     sparse(path, header(1, b"v".ljust(80, b"\0")), 176 + 60_000_000)
     files.append(path)
-    for what, name in (("escapes", b"\xff" * 80), ("markup", b"&" * 80)):
+    # The widest legal names: each byte escaped as \xHH, or as XML's longest
+    # entity (&quot;, in a .vtp's array names).
+    for what, name in (("escapes", b"\xff" * 80), ("markup", b'"' * 80)):
         path = os.path.join(folder, f"wide_{what}__bin.ztp")
         wide(path, name)
         files.append(path)
@@ -141,7 +143,9 @@ def main():
     modes = [[], ["--json"], ["--csv", "0"], ["--csv", "all"], ["--csv", "0-4999999"],
              ["--vtk", "out"]]
     if pictures:
-        modes += [["--plot", "0", "out.png"], ["--plot", "all", "out"]]
+        # An unknown --color variable: its message lists every name.
+        modes += [["--plot", "0", "out.png"], ["--plot", "all", "out"],
+                  ["--plot", "0", "out.png", "--color", "no_such_variable"]]
     os.makedirs(arguments.build, exist_ok=True)
     with tempfile.TemporaryDirectory(dir=os.path.realpath(arguments.build)) as folder:
         files = make_files(folder)
