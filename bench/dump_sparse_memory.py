@@ -145,7 +145,7 @@ def main():
     if pictures:
         # An unknown --color variable: its message lists every name.
         modes += [["--plot", "0", "out.png"], ["--plot", "all", "out"],
-                  ["--plot", "0", "out.png", "--color", "no_such_variable"]]
+                  ["--plot", "0", "out.png", "--color", "nosuch"]]
     os.makedirs(arguments.build, exist_ok=True)
     with tempfile.TemporaryDirectory(dir=os.path.realpath(arguments.build)) as folder:
         files = make_files(folder)
@@ -153,14 +153,14 @@ def main():
         print(f"zuravavere-dump {dump}")
         print(f"peak RSS against the {CAP_MIB} MiB cap; each run limited to "
               f"{arguments.limit_mib} MiB of address space and {arguments.seconds} s")
-        print(f"{'file':14} {'mode':18} {'MiB':>8} {'of cap':>7} {'status':>18} "
+        print(f"{'file':14} {'mode':31} {'MiB':>8} {'of cap':>7} {'status':>18} "
               f"{'seconds':>8} {'files':>8}")
         for path in files:
             name = os.path.basename(path).removesuffix("__bin.ztp")
             for mode in modes:
                 writes = mode[:1] in (["--vtk"], ["--plot"])
                 if writes and room < DISK_NEEDED:
-                    print(f"{name:14} {' '.join(mode):18} skipped: {room >> 30} GiB free, "
+                    print(f"{name:14} {' '.join(mode):31} skipped: {room >> 30} GiB free, "
                           f"{DISK_NEEDED >> 30} wanted")
                     continue
                 mib, status, elapsed, _ = measure([dump, path, *mode], folder, arguments.seconds,
@@ -173,7 +173,7 @@ def main():
                         shutil.rmtree(output)
                     elif os.path.exists(output):
                         os.unlink(output)
-                print(f"{name:14} {' '.join(mode) or '(table)':18} {mib:8.1f} "
+                print(f"{name:14} {' '.join(mode) or '(table)':31} {mib:8.1f} "
                       f"{mib / CAP_MIB:6.2f}x {status:>18} {elapsed:8.2f} "
                       f"{written if writes else '':>8}")
         print(f"\nthe Python module's read() ({arguments.module_dir}), "
