@@ -5,14 +5,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "dump/block_range.h"
@@ -29,15 +35,11 @@ namespace fs = std::filesystem;
 // name it.
 constexpr const char* kFileName = "sample__bin.ztp";
 
-struct Mode {
-    const char* name;  // as the command line would give it, for the report
-    dump::DumpSettings settings;
-};
-
-dump::DumpSettings csv_settings(const std::string& path, dump::BlockRange range) {
+// --csv BLOCKS, the blocks as the command line gives them.
+dump::DumpSettings csv_settings(const std::string& path, std::string_view blocks) {
     dump::DumpSettings settings;
     settings.file_name = path;
-    settings.csv_blocks = range;
+    settings.csv_blocks = dump::parse_block_range(blocks);
     return settings;
 }
 
@@ -46,8 +48,6 @@ dump::DumpSettings table_settings(const std::string& path) {
     settings.file_name = path;
     return settings;
 }
-
-const dump::BlockRange kAllBlocks{0, std::nullopt, true};
 
 void write_file(const std::string& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -59,19 +59,26 @@ void write_file(const std::string& path, std::string_view bytes) {
 
 // Runs the dump with SETTINGS, whose file is the FIFO at PATH, while another
 // thread writes BYTES into it and closes it, as `cat FILE |` would.
-DumpOutcome run_on_fifo(const dump::DumpSettings& settings, const std::string& path,
-                        std::string_view bytes) {
-    std::thread writer([&path, bytes] {
+DumpOutcome run_fifo_once(const dump::DumpSettings& settings, const std::string& path,
+                          std::string_view bytes) {
+    std::atomic<bool> dump_ended{false};
+    std::thread writer([&path, bytes, &dump_ended] {
         // A dump that stops reading early makes the write fail with EPIPE
         // rather than end the process; SIGPIPE is sent to this thread alone.
         sigset_t pipe_signal;
         sigemptyset(&pipe_signal);
         sigaddset(&pipe_signal, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0) {
-            return;
+        // Opened once the dump has the FIFO open, never waiting in open for
+        // a reader that may not come (a dump that has already failed).
+        int fd;
+        while ((fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
+            if (errno != ENXIO || dump_ended) {
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
+        ::fcntl(fd, F_SETFL, 0);  // writes wait for the dump to read
         for (std::size_t done = 0; done < bytes.size();) {
             const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
             if (written < 0 && errno == EINTR) {
@@ -85,13 +92,22 @@ DumpOutcome run_on_fifo(const dump::DumpSettings& settings, const std::string& p
         ::close(fd);
     });
     DumpOutcome outcome = run_dump_in_memory(settings);
-    // A writer still waiting in open for a reader (had the dump not opened
-    // the FIFO) goes on once one has come, and finds none left to write to.
-    const int release = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (release >= 0) {
-        ::close(release);
-    }
+    dump_ended = true;
     writer.join();
+    return outcome;
+}
+
+// The dump's open of the FIFO waits for the writer. A signal whose handler
+// does not restart calls (libFuzzer's timer) can cut that wait short: the
+// dump, which installs no such handler, then fails to open. That is the
+// harness's doing, so the run is made again.
+DumpOutcome run_on_fifo(const dump::DumpSettings& settings, const std::string& path,
+                        std::string_view bytes) {
+    const std::string interrupted = std::string(": cannot open: ") + std::strerror(EINTR) + "\n";
+    DumpOutcome outcome = run_fifo_once(settings, path, bytes);
+    for (int retry = 0; retry < 3 && outcome.message.ends_with(interrupted); ++retry) {
+        outcome = run_fifo_once(settings, path, bytes);
+    }
     return outcome;
 }
 
@@ -146,7 +162,7 @@ std::optional<long long> table_block_count(const std::string& table) {
     return blocks;
 }
 
-// Why what --vtk left in its folder is wrong, or "". The folder goes.
+// Why what --vtk left in its folder is wrong, or "".
 std::string check_vtk_folder(const DumpOutcome& vtk, const DumpOutcome& table,
                              const std::string& folder) {
     std::vector<std::string> names;
@@ -155,7 +171,6 @@ std::string check_vtk_folder(const DumpOutcome& vtk, const DumpOutcome& table,
          entry.increment(error)) {
         names.push_back(entry->path().filename().string());
     }
-    fs::remove_all(folder, error);
     for (const std::string& name : names) {
         if (name.starts_with('.')) {
             return "--vtk left the temporary file " + name + " (" + how_it_ended(vtk) + ")";
@@ -200,54 +215,59 @@ DumpWorkspace::DumpWorkspace() {
 
 std::string check_dump_modes(std::string_view bytes, const DumpWorkspace& workspace) {
     const std::string& file = workspace.file_path();
+    const std::string& fifo = workspace.fifo_path();
     write_file(file, bytes);
+    // --vtk creates its folder: nothing of an earlier check is left in it.
+    std::error_code ignored;
+    fs::remove_all(workspace.vtk_folder(), ignored);
+    const auto from_fifo = [&](const dump::DumpSettings& settings) {
+        return as_if_from_file(run_on_fifo(settings, fifo, bytes), workspace);
+    };
 
     dump::DumpSettings json = table_settings(file);
     json.json = true;
-    dump::DumpSettings vtk = table_settings(file);
-    vtk.vtk_directory = workspace.vtk_folder();
-    // The modes that read the whole file, the table first.
-    const Mode whole_file[] = {{"the table", table_settings(file)},
-                               {"--json", json},
-                               {"--csv all", csv_settings(file, kAllBlocks)},
-                               {"--vtk", vtk}};
-    // Those that may stop early, or refuse for a block the file lacks.
-    const Mode part_of_file[] = {{"--csv 0-1", csv_settings(file, {0, 1, true})},
-                                 {"--csv 1", csv_settings(file, {1, std::nullopt, false})}};
-    const Mode from_fifo[] = {
-        {"the table from a FIFO", table_settings(workspace.fifo_path())},
-        {"--csv all from a FIFO", csv_settings(workspace.fifo_path(), kAllBlocks)}};
-
-    std::vector<std::pair<const Mode*, DumpOutcome>> alike;
-    for (const Mode& mode : whole_file) {
-        alike.emplace_back(&mode, run_dump_in_memory(mode.settings));
-    }
-    for (const Mode& mode : from_fifo) {
-        alike.emplace_back(
-            &mode,
-            as_if_from_file(run_on_fifo(mode.settings, workspace.fifo_path(), bytes), workspace));
-    }
-    const DumpOutcome& table = alike.front().second;
-    for (const auto& [mode, outcome] : alike) {
+    dump::DumpSettings vtk_settings = table_settings(file);
+    vtk_settings.vtk_directory = workspace.vtk_folder();
+    const DumpOutcome table = run_dump_in_memory(table_settings(file));
+    const DumpOutcome vtk = run_dump_in_memory(vtk_settings);
+    const DumpOutcome fifo_table = from_fifo(table_settings(fifo));
+    const std::pair<const char*, DumpOutcome> whole_file[] = {
+        {"the table", table},
+        {"--json", run_dump_in_memory(json)},
+        {"--csv all", run_dump_in_memory(csv_settings(file, "all"))},
+        {"--vtk", vtk},
+        {"the table from a FIFO", fifo_table},
+        {"--csv all from a FIFO", from_fifo(csv_settings(fifo, "all"))}};
+    for (const auto& [mode, outcome] : whole_file) {
         if (std::string wrong = check_ending(outcome); !wrong.empty()) {
-            return std::string(mode->name) + ": " + wrong;
+            return std::string(mode) + ": " + wrong;
         }
         if (outcome.status != table.status || outcome.message != table.message) {
-            return std::string(mode->name) + " " + how_it_ended(outcome) + ", the table " +
+            return std::string(mode) + " " + how_it_ended(outcome) + ", the table " +
                    how_it_ended(table);
         }
     }
-    const DumpOutcome& fifo_table = alike[std::size(whole_file)].second;
     if (fifo_table.output != table.output) {
         return "the table from a FIFO differs from the table from the file";
     }
-    if (std::string wrong = check_vtk_folder(alike[3].second, table, workspace.vtk_folder());
-        !wrong.empty()) {
+    if (std::string wrong = check_vtk_folder(vtk, table, workspace.vtk_folder()); !wrong.empty()) {
         return wrong;
     }
-    for (const Mode& mode : part_of_file) {
-        if (std::string wrong = check_ending(run_dump_in_memory(mode.settings)); !wrong.empty()) {
-            return std::string(mode.name) + ": " + wrong;
+
+    // Modes that may stop early, or refuse a block the file lacks: where the
+    // file is valid, they refuse exactly when the table counts too few blocks.
+    const std::optional<long long> blocks =
+        table.status == 0 ? table_block_count(table.output) : std::nullopt;
+    const std::tuple<const char*, dump::DumpSettings, long long> part_of_file[] = {
+        {"--csv 0-1", csv_settings(file, "0-1"), 1}, {"--csv 1", csv_settings(file, "1"), 1}};
+    for (const auto& [mode, settings, last] : part_of_file) {
+        const DumpOutcome outcome = run_dump_in_memory(settings);
+        if (std::string wrong = check_ending(outcome); !wrong.empty()) {
+            return std::string(mode) + ": " + wrong;
+        }
+        if (blocks && (outcome.status == 0) != (*blocks > last)) {
+            return std::string(mode) + " " + how_it_ended(outcome) + " on a file of " +
+                   std::to_string(*blocks) + " blocks";
         }
     }
     return "";

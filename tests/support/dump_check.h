@@ -39,7 +39,8 @@ class DumpWorkspace {
 // table and CSV from the FIFO) end alike: the same status and message; the
 // table from the FIFO prints what it prints from the file. --vtk leaves no
 // temporary file, and once it succeeds, the collection and a .vtp file per
-// block the table counts.
+// block the table counts. On a valid file, --csv 0-1 and --csv 1 fail
+// exactly when the table counts fewer than two blocks.
 std::string check_dump_modes(std::string_view bytes, const DumpWorkspace& workspace);
 
 }  // namespace zuravavere::testing
