@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "conversion_check.h"
 
@@ -14,5 +15,12 @@ namespace zuravavere::testing {
 ConversionOutcome convert_through_driver(const std::string& input_path,
                                          const std::string& output_path,
                                          const std::string& step_text, int threads);
+
+// Converts INPUT_PATHS as one series, STEP_TEXTS the step texts of their
+// names, into OUTPUT_PATH, the same way; with -s when SWAPPED.
+ConversionOutcome convert_series_through_driver(const std::vector<std::string>& input_paths,
+                                                const std::vector<std::string>& step_texts,
+                                                const std::string& output_path, int threads,
+                                                bool swapped);
 
 }  // namespace zuravavere::testing
