@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "common/japanese_text.h"
 
@@ -66,9 +69,22 @@ int run(int argc, char* argv[], const ConsoleSetup& console) {
     }
 }
 
+// glibc gives each thread that allocates an arena of its own, which takes
+// 64 MiB of address space (and twice that while it is placed): under a
+// limit on the address space (ulimit -v), what the writing thread needs
+// once the workers run. One arena for all costs no speed, since no thread
+// allocates per point.
+void share_one_memory_arena() {
+#if defined(__GLIBC__)
+    ::mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Before any thread allocates.
+    share_one_memory_arena();
     zuravavere::guard_standard_output();
     const ConsoleSetup console = zuravavere::detect_console_setup();
     zuravavere::handle_stop_signals(zuravavere::cut_back_watched_output);

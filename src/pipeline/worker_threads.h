@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "common/sanitizer_build.h"
 #include "common/thread_start.h"
 
 namespace zuravavere {
@@ -23,20 +24,9 @@ namespace zuravavere {
 // about 20, 54 and 52 times what it took, for paths and systems the
 // measurement does not see (the test fails below 4); 256 threads still take
 // only some 33 MiB of address space in a Release build.
-#if defined(__SANITIZE_THREAD__)
-#define ZURAVAVERE_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define ZURAVAVERE_THREAD_SANITIZER 1
-#endif
-#endif
-#if defined(ZURAVAVERE_THREAD_SANITIZER)
-inline constexpr std::size_t kWorkerStackBytes = std::size_t{1} << 20;
-#elif defined(__SANITIZE_ADDRESS__)
-inline constexpr std::size_t kWorkerStackBytes = std::size_t{256} << 10;
-#else
-inline constexpr std::size_t kWorkerStackBytes = std::size_t{128} << 10;
-#endif
+inline constexpr std::size_t kWorkerStackBytes = kThreadSanitizerBuild    ? std::size_t{1} << 20
+                                                 : kAddressSanitizerBuild ? std::size_t{256} << 10
+                                                                          : std::size_t{128} << 10;
 
 class WorkerThreads {
   public:

@@ -65,6 +65,21 @@ TEST(StepNumberTest, LastNumberOfTheNameAfterItsFirstToken) {
     });
 }
 
+// Output names up to the longest a folder takes (255 bytes) are made as any
+// other, with nothing more on the console, although ".NAME.tmp-PID" would
+// be too long for a temporary name.
+TEST(StepNumberTest, LongestOutputNamesAreMadeWithoutAWord) {
+    std::vector<GoldenRun> runs;
+    for (const std::size_t length : {241, 246}) {
+        const std::string stem(length, 'L');
+        runs.push_back(named_run(stem + "_0001.ztp", 1, stem + "__bin.ztp"));
+        const std::string in_folder = std::string("dir/").append(stem);
+        runs.push_back(named_run(in_folder + "_0001.ztp", 1, in_folder + "__bin.ztp"));
+    }
+    ASSERT_EQ(runs.back().output.size(), 4u + 255u);
+    expect_golden_runs(runs);
+}
+
 // Operand cleaning cuts a shell's "a.ztp|b" leftovers at the '|', but a
 // 0x7C that is the second byte of a double-byte character ("po" here) is
 // part of the name: the run converts the file of that name.
