@@ -49,6 +49,27 @@ bool some_option_has(const std::vector<std::string>& arguments, char letter) {
     return false;
 }
 
+// A byte that ends a name: a vertical bar or a quote, unless it is the
+// second byte of a double-byte (Shift-JIS) character, paired from the start.
+bool holds_a_cut_byte(const std::string& name) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(name[i]); };
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const unsigned char first = byte(i);
+        const bool leads = (first >= 0x81 && first <= 0x9F) || (first >= 0xE0 && first <= 0xFC);
+        if (leads && i + 1 < name.size()) {
+            const unsigned char second = byte(i + 1);
+            if ((second >= 0x40 && second <= 0x7E) || (second >= 0x80 && second <= 0xFC)) {
+                ++i;
+                continue;
+            }
+        }
+        if (first == '|' || first == '"' || first == '\'') {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool inside_some_argument(const std::vector<std::string>& arguments, const std::string& name) {
     for (const std::string& argument : arguments) {
         if (argument.find(name) != std::string::npos) {
@@ -69,7 +90,7 @@ void check_settings(const RunSettings& settings, const std::vector<std::string>&
     }
     for (std::size_t i = 0; i < inputs; ++i) {
         const std::string& name = settings.input_names[i];
-        if (name.empty() || name[0] == ' ' || name.find_first_of("|\"'") != std::string::npos) {
+        if (name.empty() || name[0] == ' ' || holds_a_cut_byte(name)) {
             fail("input " + std::to_string(i) + " is not a cleaned name: \"" + name + "\"");
         }
         if (!inside_some_argument(arguments, name)) {

@@ -111,22 +111,6 @@ DumpOutcome run_on_fifo(const dump::DumpSettings& settings, const std::string& p
     return outcome;
 }
 
-void replace_all(std::string& text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-}
-
-// The FIFO's runs name the FIFO; with the file's name instead, they compare
-// with the file's.
-DumpOutcome as_if_from_file(DumpOutcome outcome, const DumpWorkspace& workspace) {
-    for (std::string* text : {&outcome.message, &outcome.output, &outcome.messages}) {
-        replace_all(*text, workspace.fifo_path(), workspace.file_path());
-    }
-    return outcome;
-}
-
 std::string how_it_ended(const DumpOutcome& outcome) {
     return "status " + std::to_string(outcome.status) + " \"" + outcome.message + "\"";
 }
@@ -200,44 +184,52 @@ std::string check_vtk_folder(const DumpOutcome& vtk, const DumpOutcome& table,
 
 }  // namespace
 
-DumpWorkspace::DumpWorkspace() {
-    const fs::path file_folder = folder_.path() / "file";
-    const fs::path fifo_folder = folder_.path() / "pipe";
-    fs::create_directory(file_folder);
-    fs::create_directory(fifo_folder);
-    file_path_ = (file_folder / kFileName).string();
-    fifo_path_ = (fifo_folder / kFileName).string();
-    vtk_folder_ = (folder_.path() / "vtk").string();
-    if (::mkfifo(fifo_path_.c_str(), 0600) != 0) {
-        throw std::system_error(errno, std::generic_category(), "mkfifo");
+DumpWorkspace::DumpWorkspace()
+    : file_path_((folder_.path() / kFileName).string()),
+      vtk_folder_((folder_.path() / "vtk").string()) {}
+
+namespace {
+
+// PATH becomes a FIFO in place of the regular file it was.
+void make_fifo_in_place(const std::string& path) {
+    if (::unlink(path.c_str()) != 0 || ::mkfifo(path.c_str(), 0600) != 0) {
+        throw std::system_error(errno, std::generic_category(), "mkfifo " + path);
     }
 }
 
+}  // namespace
+
 std::string check_dump_modes(std::string_view bytes, const DumpWorkspace& workspace) {
+    // The regular file and then the FIFO have one path, so that the texts
+    // that name it compare as they are.
     const std::string& file = workspace.file_path();
-    const std::string& fifo = workspace.fifo_path();
+    ::unlink(file.c_str());
     write_file(file, bytes);
     // --vtk creates its folder: nothing of an earlier check is left in it.
     std::error_code ignored;
     fs::remove_all(workspace.vtk_folder(), ignored);
-    const auto from_fifo = [&](const dump::DumpSettings& settings) {
-        return as_if_from_file(run_on_fifo(settings, fifo, bytes), workspace);
-    };
 
     dump::DumpSettings json = table_settings(file);
     json.json = true;
     dump::DumpSettings vtk_settings = table_settings(file);
     vtk_settings.vtk_directory = workspace.vtk_folder();
     const DumpOutcome table = run_dump_in_memory(table_settings(file));
+    const DumpOutcome json_outcome = run_dump_in_memory(json);
+    const DumpOutcome csv_all = run_dump_in_memory(csv_settings(file, "all"));
     const DumpOutcome vtk = run_dump_in_memory(vtk_settings);
-    const DumpOutcome fifo_table = from_fifo(table_settings(fifo));
+    const std::tuple<const char*, DumpOutcome, long long> part_of_file[] = {
+        {"--csv 0-1", run_dump_in_memory(csv_settings(file, "0-1")), 1},
+        {"--csv 1", run_dump_in_memory(csv_settings(file, "1")), 1}};
+    make_fifo_in_place(file);
+    const DumpOutcome fifo_table = run_on_fifo(table_settings(file), file, bytes);
+    const DumpOutcome fifo_csv_all = run_on_fifo(csv_settings(file, "all"), file, bytes);
     const std::pair<const char*, DumpOutcome> whole_file[] = {
         {"the table", table},
-        {"--json", run_dump_in_memory(json)},
-        {"--csv all", run_dump_in_memory(csv_settings(file, "all"))},
+        {"--json", json_outcome},
+        {"--csv all", csv_all},
         {"--vtk", vtk},
         {"the table from a FIFO", fifo_table},
-        {"--csv all from a FIFO", from_fifo(csv_settings(fifo, "all"))}};
+        {"--csv all from a FIFO", fifo_csv_all}};
     for (const auto& [mode, outcome] : whole_file) {
         if (std::string wrong = check_ending(outcome); !wrong.empty()) {
             return std::string(mode) + ": " + wrong;
@@ -258,10 +250,7 @@ std::string check_dump_modes(std::string_view bytes, const DumpWorkspace& worksp
     // file is valid, they refuse exactly when the table counts too few blocks.
     const std::optional<long long> blocks =
         table.status == 0 ? table_block_count(table.output) : std::nullopt;
-    const std::tuple<const char*, dump::DumpSettings, long long> part_of_file[] = {
-        {"--csv 0-1", csv_settings(file, "0-1"), 1}, {"--csv 1", csv_settings(file, "1"), 1}};
-    for (const auto& [mode, settings, last] : part_of_file) {
-        const DumpOutcome outcome = run_dump_in_memory(settings);
+    for (const auto& [mode, outcome, last] : part_of_file) {
         if (std::string wrong = check_ending(outcome); !wrong.empty()) {
             return std::string(mode) + ": " + wrong;
         }

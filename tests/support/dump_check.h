@@ -11,8 +11,8 @@
 
 namespace zuravavere::testing {
 
-// Where the dump's runs of one check read and write: the particle file,
-// a FIFO of the same name in a folder of its own, and the --vtk folder.
+// Where the dump's runs of one check read and write: the particle file (a
+// regular file, then a FIFO at the same path), and the --vtk folder.
 class DumpWorkspace {
   public:
     DumpWorkspace();
@@ -20,7 +20,6 @@ class DumpWorkspace {
     DumpWorkspace& operator=(const DumpWorkspace&) = delete;
 
     const std::string& file_path() const { return file_path_; }
-    const std::string& fifo_path() const { return fifo_path_; }
     const std::string& vtk_folder() const { return vtk_folder_; }
     // Removes the folder and all it holds now, as the destructor would.
     void remove() noexcept { folder_.remove(); }
@@ -28,7 +27,6 @@ class DumpWorkspace {
   private:
     TemporaryFolder folder_;
     std::string file_path_;
-    std::string fifo_path_;
     std::string vtk_folder_;
 };
 
