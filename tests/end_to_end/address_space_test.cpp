@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/sanitizer_build.h"
 #include "expectations.h"
 #include "expected_output.h"
 #include "run_tool.h"
@@ -17,13 +18,7 @@ namespace zuravavere::end_to_end {
 namespace {
 
 // A sanitizer's runtime maps far more address space than any limit here.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = kAddressSanitizerBuild || kThreadSanitizerBuild;
 
 // Paths long enough to cross chunks of a test build on every parser.
 std::string input_of(int points) {

@@ -13,17 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "common/sanitizer_build.h"
 #include "expectations.h"
 #include "run_tool.h"
 #include "support/particle_file_builder.h"
-
-#if defined(__SANITIZE_THREAD__)
-#define ZURAVAVERE_UNDER_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define ZURAVAVERE_UNDER_TSAN 1
-#endif
-#endif
 
 namespace zuravavere::end_to_end {
 namespace {
@@ -131,11 +124,11 @@ TEST(DumpSparseFileTest, ARangeOverMillionsOfBlocksTakesNoMemoryPerBlock) {
     EXPECT_EQ(result.standard_output, "block,step,time,particle,x,y,z,v\r\n");
     std::cout << "[ peak RSS ] --csv 0-4999999 over 5,000,000 blocks: "
               << static_cast<double>(peak_kib) / 1024.0 << " MiB\n";
-#ifndef ZURAVAVERE_UNDER_TSAN
     // ThreadSanitizer maps shadow memory several times the program's: the cap
     // is checked in the other builds.
-    EXPECT_LE(peak_kib, kRssCapKib);
-#endif
+    if (!kThreadSanitizerBuild) {
+        EXPECT_LE(peak_kib, kRssCapKib);
+    }
 }
 
 }  // namespace

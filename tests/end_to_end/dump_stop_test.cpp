@@ -16,6 +16,7 @@
 #include "expected_output.h"
 #include "run_tool.h"
 #include "running_tool.h"
+#include "stop_signals_list.h"
 
 namespace zuravavere::end_to_end {
 namespace {
@@ -23,16 +24,6 @@ namespace {
 using Names = std::vector<std::string>;
 
 constexpr bool kDumpDraws = ZURAVAVERE_DUMP_DRAWS;
-
-struct StopSignal {
-    int number;
-    const char* name;
-};
-const StopSignal kStopSignals[] = {{SIGINT, "SIGINT"},
-                                   {SIGTERM, "SIGTERM"},
-                                   {SIGHUP, "SIGHUP"},
-                                   {SIGQUIT, "SIGQUIT"},
-                                   {SIGXCPU, "SIGXCPU"}};
 
 // Three blocks, the middle one of 2,000 particles: its files take several
 // writes.

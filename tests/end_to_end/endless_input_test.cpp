@@ -27,16 +27,9 @@
 #include <string>
 #include <vector>
 
+#include "common/sanitizer_build.h"
 #include "run_tool.h"
 #include "support/argument_vector.h"
-
-#if defined(__SANITIZE_THREAD__)
-#define ZURAVAVERE_UNDER_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define ZURAVAVERE_UNDER_TSAN 1
-#endif
-#endif
 
 namespace zuravavere::end_to_end {
 namespace {
@@ -230,11 +223,11 @@ void expect_bounded(const std::vector<EndlessCase>& cases) {
             std::cout << "[ peak RSS ] " << c.what << ", " << threads
                       << " thread(s): " << static_cast<double>(run.peak_rss_kib) / 1024.0
                       << " MiB\n";
-#ifndef ZURAVAVERE_UNDER_TSAN
             // ThreadSanitizer maps shadow memory several times the program's:
             // the cap is checked in the other builds.
-            EXPECT_LE(run.peak_rss_kib, kRssCapKib);
-#endif
+            if (!kThreadSanitizerBuild) {
+                EXPECT_LE(run.peak_rss_kib, kRssCapKib);
+            }
             if (c.refusal) {
                 EXPECT_TRUE(run.refused) << "read on through " << c.stream_bytes << " bytes";
                 EXPECT_EQ(run.exit_status, 1);

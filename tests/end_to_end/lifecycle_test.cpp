@@ -15,6 +15,7 @@
 #include "expected_output.h"
 #include "run_tool.h"
 #include "running_tool.h"
+#include "stop_signals_list.h"
 
 namespace zuravavere::end_to_end {
 namespace {
@@ -51,16 +52,6 @@ std::string block_lines(const std::string& dump_text) {
     }
     return lines;
 }
-
-struct StopSignal {
-    int number;
-    const char* name;
-};
-const StopSignal kStopSignals[] = {{SIGINT, "SIGINT"},
-                                   {SIGTERM, "SIGTERM"},
-                                   {SIGHUP, "SIGHUP"},
-                                   {SIGQUIT, "SIGQUIT"},
-                                   {SIGXCPU, "SIGXCPU"}};
 
 // The second input, a FIFO, has sent more than 4 MiB of its one block and
 // not its end when the signal comes. At its default the signal cuts the
