@@ -4,15 +4,15 @@
 #include <unistd.h>
 
 #include "common/tool_exit.h"
+#include "output/file_identity.h"
 
 namespace zuravavere {
 
 namespace {
 
 bool is_file(int descriptor, const struct stat& file) {
-    struct stat status;
-    return ::fstat(descriptor, &status) == 0 && status.st_dev == file.st_dev &&
-           status.st_ino == file.st_ino;
+    FileIdentity open;
+    return identify_file(descriptor, open) && open == FileIdentity{file.st_dev, file.st_ino};
 }
 
 }  // namespace

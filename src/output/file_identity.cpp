@@ -13,4 +13,11 @@ bool identify_file(int fd, FileIdentity& identity) noexcept {
     return true;
 }
 
+bool names_open_file(const std::string& path, int fd) noexcept {
+    struct stat named;
+    FileIdentity open;
+    return ::stat(path.c_str(), &named) == 0 && identify_file(fd, open) &&
+           open == FileIdentity{named.st_dev, named.st_ino};
+}
+
 }  // namespace zuravavere

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <string>
+
 namespace zuravavere {
 
 struct FileIdentity {
@@ -15,5 +17,8 @@ struct FileIdentity {
 
 // The identity of the file open as FD; false when fstat fails.
 bool identify_file(int fd, FileIdentity& identity) noexcept;
+
+// Whether PATH, its links followed, names the file open as FD.
+bool names_open_file(const std::string& path, int fd) noexcept;
 
 }  // namespace zuravavere

@@ -18,15 +18,6 @@ namespace {
 // link to nowhere, which the last round creates through).
 constexpr int kOpenRounds = 3;
 
-// Whether PATH still names the file open as FD: a run that held the lock may
-// have removed the file before it let go.
-bool still_named(int fd, const std::string& path) {
-    struct stat named;
-    FileIdentity open;
-    return ::stat(path.c_str(), &named) == 0 && identify_file(fd, open) &&
-           open == FileIdentity{named.st_dev, named.st_ino};
-}
-
 // Opening a FIFO for writing waits for a reader, for ever if none comes, and
 // a socket cannot be opened: neither can hold the output.
 void refuse_unusable_kind(const std::string& path, mode_t mode) {
@@ -75,7 +66,8 @@ OpenedOutput open_output(const std::string& path, LockFunction lock, LinkFunctio
         if (!file_lock.warning.empty()) {
             output.warnings.push_back(std::move(file_lock.warning));
         }
-        if (output.locked && !last_round && !still_named(output.fd.get(), path)) {
+        // A run that held the lock may have removed the file before it let go.
+        if (output.locked && !last_round && !names_open_file(path, output.fd.get())) {
             continue;
         }
         return output;

@@ -68,17 +68,6 @@ void add_lock(NewOutputFile& output, const std::string& path, LockFunction lock)
     }
 }
 
-// Whether PATH names the file open as FD: a link reported as failed may
-// have been made all the same (a network file system sending the request
-// again gets EEXIST), and one reported as made may since have given way to
-// another run's file.
-bool names_file(const std::string& path, int fd) {
-    struct stat named;
-    FileIdentity open;
-    return ::stat(path.c_str(), &named) == 0 && identify_file(fd, open) &&
-           open == FileIdentity{named.st_dev, named.st_ino};
-}
-
 // PATH created in place, without the temporary name's protection, which
 // WARNING says. The warning is built, and room kept for it and the lock's,
 // before PATH exists: running out of memory then leaves nothing behind.
@@ -135,7 +124,10 @@ NewOutputFile create_output_file(const std::string& path, LockFunction lock, Lin
     output.fd = std::move(temporary.fd);
     add_lock(output, path, lock);
     const int link_error = link(temporary.name.c_str(), path.c_str()) == 0 ? 0 : errno;
-    if (names_file(path, output.fd.get())) {
+    // Whatever link says: one reported as failed may have been made all the
+    // same (a network file system sending the request again gets EEXIST),
+    // and one reported as made may since have given way to another run's file.
+    if (names_open_file(path, output.fd.get())) {
         return output;
     }
     output.fd = UniqueFd();
