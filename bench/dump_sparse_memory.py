@@ -140,8 +140,10 @@ def main():
     pictures = b"this build draws no pictures" not in subprocess.run(
         [dump, "--help"], capture_output=True, check=False).stdout
 
+    # step=0: every block of the zero-filled files holds step 0, so the lookup
+    # reads every header and names four blocks and how many more.
     modes = [[], ["--json"], ["--csv", "0"], ["--csv", "all"], ["--csv", "0-4999999"],
-             ["--vtk", "out"]]
+             ["--csv", "step=0"], ["--vtk", "out"]]
     if pictures:
         # An unknown --color variable: its message lists every name.
         modes += [["--plot", "0", "out.png"], ["--plot", "all", "out"],

@@ -18,6 +18,17 @@ std::optional<std::int64_t> parse_block_number(std::string_view text) {
     return value;
 }
 
+// Digits with an optional leading '-', within a step number's 32 bits.
+std::optional<std::int64_t> parse_step_number(std::string_view text) {
+    std::int32_t value = 0;
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || text.front() == '+' || error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 }  // namespace
 
 std::optional<BlockRange> parse_block_range(std::string_view text) {
@@ -35,6 +46,26 @@ std::optional<BlockRange> parse_block_range(std::string_view text) {
         return std::nullopt;
     }
     return BlockRange{*first, *last, true};
+}
+
+std::optional<BlockRange> parse_step_range(std::string_view text) {
+    if (!text.starts_with(kStepPrefix)) {
+        return std::nullopt;
+    }
+    const std::string_view steps = text.substr(kStepPrefix.size());
+    // The dash between A and B is the first one after A's first character,
+    // which may be A's own minus sign.
+    const std::size_t dash = steps.empty() ? std::string_view::npos : steps.find('-', 1);
+    if (dash == std::string_view::npos) {
+        const auto step = parse_step_number(steps);
+        return step ? std::optional(BlockRange{*step, *step, false, true}) : std::nullopt;
+    }
+    const auto first = parse_step_number(steps.substr(0, dash));
+    const auto last = parse_step_number(steps.substr(dash + 1));
+    if (!first || !last) {
+        return std::nullopt;
+    }
+    return BlockRange{*first, *last, true, true};
 }
 
 }  // namespace zuravavere::dump

@@ -15,6 +15,14 @@ namespace {
 }
 
 BlockRange parse_csv_blocks(std::string_view text) {
+    if (text.starts_with(kStepPrefix)) {
+        const std::optional<BlockRange> steps = parse_step_range(text);
+        if (!steps) {
+            usage_error("--csv needs step=S or step=A-B with step numbers, not \"" +
+                        std::string(text) + "\"");
+        }
+        return *steps;
+    }
     const std::optional<BlockRange> range = parse_block_range(text);
     if (!range) {
         usage_error("--csv needs a block number (0, 1, ...), a range A-B or all, not \"" +
@@ -26,25 +34,41 @@ BlockRange parse_csv_blocks(std::string_view text) {
     return *range;
 }
 
-std::int64_t parse_plot_block(std::string_view text) {
+// A block number, or for step=S a step number (by_step set).
+BlockRange parse_plot_block(std::string_view text) {
+    if (text.starts_with(kStepPrefix)) {
+        const std::optional<BlockRange> step = parse_step_range(text);
+        if (!step || step->many) {
+            usage_error("--plot needs step=S with one step number, not \"" + std::string(text) +
+                        "\"");
+        }
+        return *step;
+    }
     const std::optional<BlockRange> range = parse_block_range(text);
     if (!range || range->many) {
         usage_error("--plot needs a block number (0, 1, ...) or all, not \"" + std::string(text) +
                     "\"");
     }
-    return range->first;
+    return *range;
 }
 
-// --plot N OUT or --plot all DIR.
-PlotSettings parse_plot(int argc, const char* const argv[], int& i) {
+// --plot N OUT, --plot step=S OUT or --plot all DIR; STEP is set for step=S.
+PlotSettings parse_plot(int argc, const char* const argv[], int& i,
+                        std::optional<std::int64_t>& step) {
     if (i + 2 >= argc || argv[i + 2][0] == '\0') {
         usage_error("--plot needs a block number or all, then the picture or the folder");
     }
     const std::string_view what = argv[++i];
     PlotSettings plot;
     plot.output = argv[++i];
+    step.reset();
     if (what != "all") {
-        plot.block = parse_plot_block(what);
+        const BlockRange block = parse_plot_block(what);
+        if (block.by_step) {
+            step = block.first;
+        } else {
+            plot.block = block.first;
+        }
         if (!plot_format_for(plot.output)) {
             usage_error("--plot " + std::string(what) + " " + plot.output +
                         ": the picture's name must end in .png, .svg or .pdf");
@@ -84,25 +108,33 @@ std::string dump_help_text() {
            "  --csv A-B, --csv all\n"
            "             the same for blocks A to B or every block, each row led by the\n"
            "             block's index, step and TIME\n"
+           "  --csv step=S, --csv step=A-B\n"
+           "             the same for the block of step number S, or the blocks from the\n"
+           "             one of step A to the one of step B (each step held by one block)\n"
            "  --vtk DIR  write every block as DIR/NAME_NNNN.vtp and the series as\n"
            "             DIR/NAME.pvd, for ParaView (NAME: FILE's name without _bin.ztp)\n"
+           "  --time time|step|index\n"
+           "             with --vtk: the series' time steps, the blocks' TIME, step numbers\n"
+           "             or indices (default: TIME, else the step numbers, else the\n"
+           "             indices, the first that increases from block to block)\n"
            "  --json     print the header and the blocks' figures as one JSON document\n"
-           "  --plot N OUT\n"
-           "             draw block N's particles as the picture OUT, PNG, SVG or PDF as\n"
-           "             its name ends in .png, .svg or .pdf\n"
+           "  --plot N OUT, --plot step=S OUT\n"
+           "             draw block N's particles, or those of the block of step S, as the\n"
+           "             picture OUT, PNG, SVG or PDF as its name ends in .png, .svg or .pdf\n"
            "  --plot all DIR\n"
            "             draw every block as DIR/NAME_NNNN.png, all on the same scales\n" +
            no_pictures +
            "  --color NAME\n"
-           "             the variable that colours the particles (default: the first\n"
-           "             whose name does not end in (ZTP), else the last)\n"
+           "             the variable that colours the particles, also by its name\n"
+           "             without (ZTP) (default: the first whose name does not end in\n"
+           "             (ZTP), else the last)\n"
            "  --view xy|xz|yz\n"
            "             the plane the particles are projected on (default xy)\n"
            "  --size WxH the picture's size in pixels (default 1200x900)\n"
            "  --version  the version\n"
            "  -h, --help this text\n"
            "A mode (--csv, --vtk, --json, --plot) is given once; given more than once,\n"
-           "--color, --view or --size takes its last value.\n";
+           "--color, --view, --size or --time takes its last value.\n";
 }
 
 ToolExit dump_usage_mistake(const std::string& reason) {
@@ -127,6 +159,7 @@ DumpSettings parse_dump_command_line(int argc, const char* const argv[]) {
     std::optional<std::string> colour_variable;
     std::optional<PlotView> view;
     std::optional<PlotSize> size;
+    std::optional<TimeStepSource> time_steps;
     bool file_given = false;
     bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
@@ -173,7 +206,7 @@ DumpSettings parse_dump_command_line(int argc, const char* const argv[]) {
                 usage_error("--plot: " + std::string(kNoPicturesNote));
             }
             note_mode("--plot", settings.plot.has_value());
-            settings.plot = parse_plot(argc, argv, i);
+            settings.plot = parse_plot(argc, argv, i, settings.plot_step);
         } else if (const auto name = option_value("--color", argc, argv, i)) {
             colour_variable = *name;
         } else if (const auto plane = option_value("--view", argc, argv, i)) {
@@ -187,6 +220,12 @@ DumpSettings parse_dump_command_line(int argc, const char* const argv[]) {
                 usage_error("--size needs WIDTHxHEIGHT in pixels, each from " +
                             std::to_string(kSmallestPlotSide) + " to " +
                             std::to_string(kLargestPlotSide) + ", not \"" + std::string(*pixels) +
+                            "\"");
+            }
+        } else if (const auto source = option_value("--time", argc, argv, i)) {
+            time_steps = parse_time_step_source(*source);
+            if (!time_steps) {
+                usage_error("--time needs time, step or index, not \"" + std::string(*source) +
                             "\"");
             }
         } else {
@@ -214,6 +253,10 @@ DumpSettings parse_dump_command_line(int argc, const char* const argv[]) {
     } else if (colour_variable || view || size) {
         usage_error("--color, --view and --size go with --plot");
     }
+    if (time_steps && !settings.vtk_directory) {
+        usage_error("--time goes with --vtk");
+    }
+    settings.vtk_time_steps = time_steps;
     return settings;
 }
 

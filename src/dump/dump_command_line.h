@@ -8,15 +8,20 @@
 #include "common/tool_exit.h"
 #include "dump/block_range.h"
 #include "dump/plot/plot_command.h"
+#include "dump/vtk/time_step_choice.h"
 
 namespace zuravavere::dump {
 
 struct DumpSettings {
     std::string file_name;
-    std::optional<BlockRange> csv_blocks;      // set by --csv: those blocks' particles as CSV
-    std::optional<std::string> vtk_directory;  // set by --vtk DIR: the file for ParaView
-    bool json = false;                         // set by --json: the report's figures as JSON
-    std::optional<PlotSettings> plot;          // set by --plot: a block or the series drawn
+    std::optional<BlockRange> csv_blocks;          // set by --csv: those blocks' particles as CSV
+    std::optional<std::string> vtk_directory;      // set by --vtk DIR: the file for ParaView
+    std::optional<TimeStepSource> vtk_time_steps;  // --time with --vtk; nothing: the default
+    bool json = false;                             // set by --json: the report's figures as JSON
+    std::optional<PlotSettings> plot;              // set by --plot: a block or the series drawn
+    // --plot step=S OUT: the block that holds step S, found in the file
+    // before it is drawn (plot->block is then nothing).
+    std::optional<std::int64_t> plot_step;
 };
 
 inline constexpr const char* kDumpUsage =
@@ -37,7 +42,7 @@ ToolExit dump_usage_mistake(const std::string& reason);
 // the version line, the same way; anything else
 // wrong ends it with the reason and the usage line on standard error,
 // status 2 (both as ToolExit). A mode given twice is wrong as two modes are;
-// of --color, --view and --size given twice the last counts.
+// of --color, --view, --size and --time given twice the last counts.
 DumpSettings parse_dump_command_line(int argc, const char* const argv[]);
 
 }  // namespace zuravavere::dump

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "dump/dump_command_line.h"
 #include "dump_command_line_checks.h"
@@ -71,11 +72,31 @@ TEST(DumpCommandLine, PlotTakesABlockOrAllAndItsOptionsInAnyOrder) {
         EXPECT_EQ(settings.plot->view, c.view);
         EXPECT_EQ(settings.plot->size, c.size);
     }
+    EXPECT_EQ(parse({"a.ztp", "--plot", "3", "p.png"}).plot_step, std::nullopt);
+    EXPECT_EQ(parse({"a.ztp", "--plot", "all", "d"}).plot_step, std::nullopt);
     EXPECT_EQ(plot_format_for("a/b.c.png"), PlotFormat::png);
     EXPECT_EQ(plot_format_for("B.Svg"), PlotFormat::svg);
     EXPECT_EQ(plot_format_for("x.pdf"), PlotFormat::pdf);
     EXPECT_EQ(plot_format_for("png"), std::nullopt);
     EXPECT_EQ(plot_format_for("x.png/y"), std::nullopt);
+}
+
+// --plot step=S OUT draws the block of step S, found in the file: the step
+// is kept beside the settings, whose block is left for it.
+TEST(DumpCommandLine, PlotTakesAStepNumberInsteadOfABlock) {
+    const std::pair<Arguments, std::int64_t> cases[] = {
+        {{"a.ztp", "--plot", "step=400", "p.png"}, 400},
+        {{"--plot", "step=-7", "d/p.svg", "a.ztp", "--color", "u"}, -7},
+        {{"a.ztp", "--plot", "step=0300", "p.pdf"}, 300},
+    };
+    for (const auto& [arguments, step] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const DumpSettings settings = parse(arguments);
+        ASSERT_TRUE(settings.plot);
+        EXPECT_EQ(settings.plot_step, step);
+        EXPECT_EQ(settings.plot->block, std::nullopt);
+        EXPECT_EQ(settings.plot->output, arguments[arguments[0] == "a.ztp" ? 3 : 2]);
+    }
 }
 
 TEST(DumpCommandLine, PlotMistakesGiveTheReasonAndUsageWithStatusTwo) {
@@ -92,6 +113,13 @@ TEST(DumpCommandLine, PlotMistakesGiveTheReasonAndUsageWithStatusTwo) {
          "--plot needs a block number (0, 1, ...) or all, not \"1-2\""},
         {{"a.ztp", "--plot", "x", "p.png"},
          "--plot needs a block number (0, 1, ...) or all, not \"x\""},
+        {{"a.ztp", "--plot", "step=100-300", "p.png"},
+         "--plot needs step=S with one step number, not \"step=100-300\""},
+        {{"a.ztp", "--plot", "step=", "p.png"},
+         "--plot needs step=S with one step number, not \"step=\""},
+        {{"a.ztp", "--plot", "step=4", "p.jpg"},
+         "--plot step=4 p.jpg: the picture's name must end in .png, .svg or .pdf"},
+        {{"a.ztp", "--plot", "step=4", "p.png", "--time", "step"}, "--time goes with --vtk"},
         {{"a.ztp", "--plot", "0", "p.jpg"},
          "--plot 0 p.jpg: the picture's name must end in .png, .svg or .pdf"},
         {{"a.ztp", "--plot", "0", "d.png/p"},

@@ -39,6 +39,26 @@ TEST(DumpCommandLine, FileAndOptionalBlocksInAnyOrder) {
         {{"a.ztp", "--csv", "01-0010"}, "a.ztp", BlockRange{1, 10, true}, std::nullopt},
         {{"--vtk", "out dir", "a.ztp"}, "a.ztp", std::nullopt, "out dir"},
         {{"a.ztp", "--vtk=-x"}, "a.ztp", std::nullopt, "-x"},
+        // By step number: steps may be negative, and a range's order is the
+        // blocks', known only from the file.
+        {{"a.ztp", "--csv", "step=400"}, "a.ztp", BlockRange{400, 400, false, true}, std::nullopt},
+        {{"--csv=step=-5", "a.ztp"}, "a.ztp", BlockRange{-5, -5, false, true}, std::nullopt},
+        {{"a.ztp", "--csv", "step=100-300"},
+         "a.ztp",
+         BlockRange{100, 300, true, true},
+         std::nullopt},
+        {{"a.ztp", "--csv", "step=300-100"},
+         "a.ztp",
+         BlockRange{300, 100, true, true},
+         std::nullopt},
+        {{"a.ztp", "--csv", "step=-20--10"},
+         "a.ztp",
+         BlockRange{-20, -10, true, true},
+         std::nullopt},
+        {{"a.ztp", "--csv", "step=-2147483648-2147483647"},
+         "a.ztp",
+         BlockRange{-2147483648LL, 2147483647, true, true},
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -91,9 +111,52 @@ TEST(DumpCommandLine, MistakesGiveTheReasonAndUsageWithStatusTwo) {
         {{"a.ztp", "b.ztp"}, "one FILE only; \"b.ztp\" is one too many"},
         {{"a.ztp", "--color", "u"}, "--color, --view and --size go with --plot"},
         {{"a.ztp", "--csv", "0", "--size", "500x500"}, "--color, --view and --size go with --plot"},
+        {{"out.ztp", "--csv", "STEP=1"}, kNotBlocks + "\"STEP=1\""},
     };
     for (const Case& c : cases) {
         expect_usage_mistake(c.arguments, c.reason);
+    }
+}
+
+TEST(DumpCommandLine, StepsThatAreNotStepNumbersAreMistakes) {
+    const std::string kNotSteps = "--csv needs step=S or step=A-B with step numbers, not ";
+    for (const char* text :
+         {"step=", "step=x", "step=1-", "step=-", "step=+1", "step=1.5", "step= 1", "step=1-2-3",
+          "step=2147483648", "step=-2147483649", "step=1--", "step=all", "step=1 -2"}) {
+        expect_usage_mistake({"out.ztp", "--csv", text}, kNotSteps + "\"" + text + "\"");
+    }
+}
+
+// --time goes with --vtk, in either spelling, the last one given counting.
+TEST(DumpCommandLine, TimeChoosesTheCollectionsTimeStepsWithVtk) {
+    const std::pair<Arguments, std::optional<TimeStepSource>> cases[] = {
+        {{"a.ztp", "--vtk", "d"}, std::nullopt},
+        {{"a.ztp", "--vtk", "d", "--time", "time"}, TimeStepSource::time},
+        {{"--time=step", "a.ztp", "--vtk", "d"}, TimeStepSource::step},
+        {{"a.ztp", "--time", "index", "--vtk=d"}, TimeStepSource::index},
+        {{"a.ztp", "--time", "index", "--vtk=d", "--time=time", "--time", "step"},
+         TimeStepSource::step},
+    };
+    for (const auto& [arguments, source] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const DumpSettings settings = parse(arguments);
+        EXPECT_EQ(settings.vtk_directory, "d");
+        EXPECT_EQ(settings.vtk_time_steps, source);
+    }
+    const std::pair<Arguments, std::string> mistakes[] = {
+        {{"a.ztp", "--time", "step"}, "--time goes with --vtk"},
+        {{"a.ztp", "--csv", "0", "--time=index"}, "--time goes with --vtk"},
+        {{"a.ztp", "--json", "--time", "time"}, "--time goes with --vtk"},
+        {{"a.ztp", "--vtk", "d", "--time"}, "--time needs a value"},
+        {{"a.ztp", "--vtk", "d", "--time", "TIME"},
+         "--time needs time, step or index, not \"TIME\""},
+        {{"a.ztp", "--vtk", "d", "--time="}, "--time needs time, step or index, not \"\""},
+        // Each value must be valid, not only the last.
+        {{"a.ztp", "--vtk", "d", "--time", "steps", "--time", "step"},
+         "--time needs time, step or index, not \"steps\""},
+    };
+    for (const auto& [arguments, reason] : mistakes) {
+        expect_usage_mistake(arguments, reason);
     }
 }
 

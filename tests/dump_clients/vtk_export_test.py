@@ -1,5 +1,6 @@
 """zuravavere-dump --vtk, read back by VTK itself: every .vtp with
-vtkXMLPolyDataReader, the .pvd with Python's XML parser, everything compared
+vtkXMLPolyDataReader, the .pvd with Python's XML parser and, where ParaView
+provides it, its vtkPVDReader (the time values ParaView sees), everything compared
 with the dump's CSV of the same block and with the values the file holds; and
 one stored name shown alike by VTK, the dump's other outputs and the Python
 module.
@@ -20,7 +21,14 @@ import xml.etree.ElementTree as ElementTree
 
 from vtkmodules.util.numpy_support import vtk_to_numpy
 from vtkmodules.vtkCommonCore import vtkCommand
+from vtkmodules.vtkCommonExecutionModel import vtkStreamingDemandDrivenPipeline
 from vtkmodules.vtkIOXML import vtkXMLPolyDataReader
+
+try:
+    # ParaView's reader of .pvd collections; VTK alone (python3-vtk9) has none.
+    from paraview.modules.vtkPVVTKExtensionsIOCore import vtkPVDReader
+except ImportError:
+    vtkPVDReader = None
 
 import particle_test_support as support
 import zuravavere_particles as zp
@@ -200,36 +208,86 @@ class VtkExportTest(unittest.TestCase):
         self.workspace.write("gap__bin.ztp", particle_file(labels, blocks))
         note = self.export("gap__bin.ztp", "out")
         data_sets = self.check_series("gap__bin.ztp", "out", "gap_", blocks, ["u"])
-        self.assertEqual([step for step, _ in data_sets], ["0", "1"])
-        self.assertIn("time steps are the block indices", note)
-        self.assertIn("block 1's TIME (nan) is not finite", note)
+        self.assertEqual([step for step, _ in data_sets], ["1", "2"])
+        self.assertIn("time steps are the step numbers: block 1's TIME (nan) is not finite", note)
         module_time = zp.read(self.workspace.path("gap__bin.ztp")).blocks[1].time
         self.assertEqual(struct.unpack("<I", struct.pack("<f", module_time))[0], NEGATIVE_NAN)
 
-    def test_time_steps_fall_back_to_indices_unless_time_increases(self):
-        def blocks_at(*times):
-            return [(10 * i, time, [[bits(0.0)] * 4]) for i, time in enumerate(times)]
+    def test_time_steps_are_time_else_steps_else_indices_as_asked(self):
+        """Each source is taken when it increases strictly from block to block
+        (TIME also finite), else the next of TIME, step number, block index;
+        the note says which and why, and ParaView's reader gets those times."""
+        def blocks_of(*steps_and_times):
+            return [(step, time, [[bits(0.0)] * 4]) for step, time in steps_and_times]
+        increasing = blocks_of((10, bits(-1.0)), (20, bits(0.0)), (30, bits(1e-3)))
+        gap = blocks_of((1, bits(2.0)), (2, NEGATIVE_NAN), (3, bits(4.0)))
+        same_steps = blocks_of((5, bits(1.0)), (5, bits(2.0)))
+        neither = blocks_of((7, bits(1.0)), (7, bits(1.0)), (3, INFINITY))
+        fewer_steps = blocks_of((30, bits(2.0)), (20, bits(1.0)))
+        to_indices = "time steps are the block indices"
         cases = [
-            ("increasing", blocks_at(bits(-1.0), bits(0.0), bits(1e-3)), ["-1", "0", "0.001"]),
-            ("repeated", blocks_at(bits(1.0), bits(1.0)), ["0", "1"]),
-            ("decreasing", blocks_at(bits(2.0), bits(1.0)), ["0", "1"]),
-            ("infinite", blocks_at(bits(0.0), INFINITY), ["0", "1"]),
+            ("increasing", increasing, [], ["-1", "0", "0.001"], "time steps are the blocks' TIME"),
+            ("increasing", increasing, ["--time", "time"], ["-1", "0", "0.001"],
+             "time steps are the blocks' TIME (--time time)"),
+            ("increasing", increasing, ["--time", "step"], ["10", "20", "30"],
+             "time steps are the step numbers (--time step)"),
+            ("increasing", increasing, ["--time=index"], ["0", "1", "2"],
+             to_indices + " (--time index)"),
+            # The last --time counts.
+            ("increasing", increasing, ["--time", "index", "--time=step"], ["10", "20", "30"],
+             "time steps are the step numbers (--time step)"),
+            ("gap", gap, [], ["1", "2", "3"],
+             "time steps are the step numbers: block 1's TIME (nan) is not finite"),
+            ("gap", gap, ["--time", "time"], ["1", "2", "3"],
+             "time steps are the step numbers, not the blocks' TIME (--time time): "
+             "block 1's TIME (nan) is not finite"),
+            ("same steps", same_steps, [], ["1", "2"], "time steps are the blocks' TIME"),
+            # A step number that falls back goes to the indices, not back to TIME.
+            ("same steps", same_steps, ["--time", "step"], ["0", "1"],
+             to_indices + ", not the step numbers (--time step): "
+             "block 1's step (5) is not greater than block 0's step (5)"),
+            ("neither", neither, [], ["0", "1", "2"],
+             to_indices + ": block 1's TIME (1) is not greater than block 0's TIME (1); "
+             "block 1's step (7) is not greater than block 0's step (7)"),
+            ("neither", neither, ["--time", "time"], ["0", "1", "2"],
+             to_indices + ", not the blocks' TIME (--time time): block 1's TIME (1) is not "
+             "greater than block 0's TIME (1); block 1's step (7) is not greater than "
+             "block 0's step (7)"),
+            ("fewer steps", fewer_steps, [], ["0", "1"],
+             to_indices + ": block 1's TIME (1) is not greater than block 0's TIME (2); "
+             "block 1's step (20) is not greater than block 0's step (30)"),
         ]
-        for what, blocks, steps in cases:
-            with self.subTest(what):
+        for number, (what, blocks, options, steps, note) in enumerate(cases):
+            with self.subTest(what, options=options):
                 self.workspace.write("t__bin.ztp", particle_file([b"v"], blocks))
-                note = self.export("t__bin.ztp", what)
-                data_sets = read_collection(os.path.join(self.workspace.path(what), "t_.pvd"))
-                self.assertEqual([step for step, _ in data_sets], steps)
-                self.assertEqual(note.count("\n"), 1)
-                self.assertTrue(note.startswith(f"zuravavere-dump: {what}/t_.pvd: time steps are"),
-                                note)
-        # The first block that rules TIME out is the one named.
-        self.workspace.write("t__bin.ztp",
-                             particle_file([b"v"], blocks_at(bits(2.0), bits(1.0), NAN, bits(0.5))))
-        self.assertEqual(self.export("t__bin.ztp", "first"),
-                         "zuravavere-dump: first/t_.pvd: time steps are the block indices: "
-                         "block 1's TIME (1) is not greater than block 0's TIME (2)\n")
+                folder = f"case{number}"
+                result = self.workspace.run("t__bin.ztp", "--vtk", folder, *options)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr.decode(),
+                                 f"zuravavere-dump: {folder}/t_.pvd: {note}\n")
+                collection = os.path.join(self.workspace.path(folder), "t_.pvd")
+                self.assertEqual([step for step, _ in read_collection(collection)], steps)
+                self.check_reader_times(collection, [float(step) for step in steps], blocks)
+
+    def check_reader_times(self, collection, times, blocks):
+        """ParaView's own reader of the collection: its time values, and at
+        each the block whose .vtp the entry names."""
+        if vtkPVDReader is None:
+            print("ParaView's vtkPVDReader is missing: the .pvd's times are checked as XML only",
+                  file=sys.stderr)
+            return
+        reader = vtkPVDReader()
+        errors = ReadErrors(reader)
+        reader.SetFileName(collection)
+        reader.UpdateInformation()
+        self.assertEqual(list(reader.GetOutputInformation(0).Get(
+            vtkStreamingDemandDrivenPipeline.TIME_STEPS())), times)
+        for time, (step, _, rows) in zip(times, blocks):
+            reader.UpdateTimeStep(time)
+            data = reader.GetOutputDataObject(0)
+            self.assertEqual(vtk_to_numpy(data.GetFieldData().GetArray("step")).tolist(), [step])
+            self.assertEqual(data.GetNumberOfPoints(), len(rows))
+        self.assertEqual(errors.messages, [])
 
     def test_the_converters_output_of_the_example_series(self):
         support.convert_examples(self.workspace.folder)

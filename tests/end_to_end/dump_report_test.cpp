@@ -221,7 +221,7 @@ TEST(DumpReportTest, EveryNotANumberShowsAsNan) {
          "block,step,time,particle,x,y,z,u\r\n0,7,nan,1,nan,1,nan,2\r\n"},
         {{"values.ztp", "--csv", "0"}, "particle,x,y,z,u\r\n1,nan,1,nan,2\r\n"},
         {{"gap__bin.ztp", "--vtk", "out"},
-         "zuravavere-dump: out/gap_.pvd: time steps are the block indices: block 1's TIME "
+         "zuravavere-dump: out/gap_.pvd: time steps are the step numbers: block 1's TIME "
          "(nan) is not finite\n"},
     };
     for (const Case& c : cases) {

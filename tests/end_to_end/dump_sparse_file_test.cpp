@@ -100,34 +100,53 @@ TEST(DumpSparseFileTest, VariableCountsPastTheMostAFileHoldsAreRefusedInEveryMod
 }
 
 // A 1-variable header then 60,000,000 zero bytes: 5,000,000 blocks of no
-// particles. A range to the last of them checks that they are all there
-// before the heading is written, and once kept every block's leading fields
-// for it (267 MB); counting them takes no memory per block.
+// particles, all of step 0. A range to the last of them checks that they are
+// all there before the heading is written, and once kept every block's
+// leading fields for it (267 MB); counting them takes no memory per block,
+// nor does finding the blocks that hold a step.
 TEST(DumpSparseFileTest, ARangeOverMillionsOfBlocksTakesNoMemoryPerBlock) {
     Sandbox sandbox;
     ParticleFileBuilder header;
     header.header({"v"});
     write_sparse(sandbox, "empty_blocks.ztp", header.text(), 176 + 60'000'000);
 
-    const std::string report = (sandbox.folder() / "probe_report").string();
-    const ToolResult result =
-        sandbox.run_program(ZURAVAVERE_MEMORY_PROBE,
-                            {report, ZURAVAVERE_DUMP_EXECUTABLE, "zuravavere-dump",
-                             "empty_blocks.ztp", "--csv", "0-4999999"},
-                            {kSanitizerOptions});
-    std::istringstream figures(read_text(report));
-    int status = -1;
-    long peak_kib = 0;
-    figures >> status >> peak_kib;
-    ASSERT_FALSE(figures.fail()) << "no report from the memory probe: " << result.standard_error;
-    EXPECT_EQ(status, 0) << result.standard_error;
-    EXPECT_EQ(result.standard_output, "block,step,time,particle,x,y,z,v\r\n");
-    std::cout << "[ peak RSS ] --csv 0-4999999 over 5,000,000 blocks: "
-              << static_cast<double>(peak_kib) / 1024.0 << " MiB\n";
-    // ThreadSanitizer maps shadow memory several times the program's: the cap
-    // is checked in the other builds.
-    if (!kThreadSanitizerBuild) {
-        EXPECT_LE(peak_kib, kRssCapKib);
+    struct Case {
+        std::string blocks;
+        int status;
+        std::string standard_output;
+        std::string standard_error;
+    };
+    const Case cases[] = {
+        {"0-4999999", 0, "block,step,time,particle,x,y,z,v\r\n", ""},
+        {"step=0", 1, "",
+         "zuravavere-dump: empty_blocks.ztp: step 0 is held by blocks 0, 1, 2, 3 and 4999996 "
+         "more\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blocks);
+        const std::string report = (sandbox.folder() / "probe_report").string();
+        const ToolResult result =
+            sandbox.run_program(ZURAVAVERE_MEMORY_PROBE,
+                                {report, ZURAVAVERE_DUMP_EXECUTABLE, "zuravavere-dump",
+                                 "empty_blocks.ztp", "--csv", c.blocks},
+                                {kSanitizerOptions});
+        std::istringstream figures(read_text(report));
+        int status = -1;
+        long peak_kib = 0;
+        figures >> status >> peak_kib;
+        ASSERT_FALSE(figures.fail())
+            << "no report from the memory probe: " << result.standard_error;
+        EXPECT_EQ(status, c.status) << result.standard_error;
+        EXPECT_EQ(result.standard_output, c.standard_output);
+        EXPECT_EQ(result.standard_error, c.standard_error);
+        std::cout << "[ peak RSS ] --csv " << c.blocks
+                  << " over 5,000,000 blocks: " << static_cast<double>(peak_kib) / 1024.0
+                  << " MiB\n";
+        // ThreadSanitizer maps shadow memory several times the program's: the cap
+        // is checked in the other builds.
+        if (!kThreadSanitizerBuild) {
+            EXPECT_LE(peak_kib, kRssCapKib);
+        }
     }
 }
 

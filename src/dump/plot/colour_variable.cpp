@@ -28,6 +28,24 @@ std::optional<std::int64_t> first_variable(const std::vector<std::string>& label
     return std::nullopt;
 }
 
+// The one variable whose shown name, its "(ZTP)" suffix left out, is WANTED
+// ("time" for "time(ZTP)"); nothing when none is or several are.
+std::optional<std::int64_t> only_variable_without_suffix(const std::vector<std::string>& labels,
+                                                         std::string_view wanted) {
+    std::optional<std::int64_t> found;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const std::string shown = shown_variable_name(labels[i]);
+        if (shown.ends_with(kConverterSuffix) &&
+            std::string_view(shown).substr(0, shown.size() - kConverterSuffix.size()) == wanted) {
+            if (found) {
+                return std::nullopt;
+            }
+            found = static_cast<std::int64_t>(i);
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 bool names_variable(std::string_view wanted, std::string_view stored) {
@@ -45,6 +63,9 @@ std::optional<std::int64_t> choose_colour_variable(const std::string& file_name,
             return variable;
         }
         if (const auto variable = first_variable(labels, *wanted, is_shown_name)) {
+            return variable;
+        }
+        if (const auto variable = only_variable_without_suffix(labels, *wanted)) {
             return variable;
         }
         // Built once at its final length: the names of 65,536 variables run

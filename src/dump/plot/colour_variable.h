@@ -15,7 +15,9 @@ namespace zuravavere::dump {
 bool names_variable(std::string_view wanted, std::string_view stored);
 
 // The index of the first variable whose stored name, with or without its
-// trailing blanks, is WANTED, else of the first whose shown name is; without
+// trailing blanks, is WANTED, else of the first whose shown name is, else of
+// the only one whose shown name is WANTED followed by "(ZTP)" (--color time
+// for "time(ZTP)"; two such names are no match); without
 // WANTED the first variable whose name does not end in "(ZTP)", else the
 // last; nothing when there are no variables. A name that is not there ends
 // the run (ToolExit, status 1) with a message that lists the file's shown

@@ -1,9 +1,7 @@
 #include "dump/vtk/pvd_collection.h"
 
-#include <cmath>
 #include <utility>
 
-#include "dump/text/float_text.h"
 #include "dump/text/xml_text.h"
 #include "dump/vtk/vtk_byte_order.h"
 
@@ -15,32 +13,10 @@ namespace {
 // of empty blocks would otherwise make a system call per block.
 constexpr std::size_t kWriteSize = std::size_t{64} << 10;
 
-std::string block_time(const BlockStart& block) {
-    return "block " + std::to_string(block.index) + "'s TIME (" + float_text(block.time) + ")";
-}
-
 }  // namespace
 
-void TimeStepChoice::add(const BlockStart& block) {
-    if (!why_not_time_) {
-        if (!std::isfinite(block.time)) {
-            why_not_time_ = block_time(block) + " is not finite";
-        } else if (previous_ && !(block.time > previous_->time)) {
-            why_not_time_ = block_time(block) + " is not greater than " + block_time(*previous_);
-        }
-    }
-    previous_ = block;
-}
-
-TimeSteps TimeStepChoice::result() const {
-    if (why_not_time_) {
-        return {false, "time steps are the block indices: " + *why_not_time_};
-    }
-    return {true, "time steps are the blocks' TIME"};
-}
-
 PvdCollection::PvdCollection(std::string path, const TimeSteps& time_steps)
-    : path_(std::move(path)), file_(path_), from_time_(time_steps.from_time) {
+    : path_(std::move(path)), file_(path_), source_(time_steps.source) {
     pending_ =
         "<?xml version=\"1.0\"?>\n<VTKFile type=\"Collection\" version=\"1.0\" byte_order=\"";
     pending_ += vtk_byte_order();
@@ -48,7 +24,7 @@ PvdCollection::PvdCollection(std::string path, const TimeSteps& time_steps)
 }
 
 void PvdCollection::add(const BlockStart& block, const std::string& file_name) {
-    const std::string step = from_time_ ? float_text(block.time) : std::to_string(block.index);
+    const std::string step = time_step_text(block, source_);
     pending_ += "    <DataSet timestep=\"" + step + "\" group=\"\" part=\"0\" file=\"" +
                 xml_attribute_text(file_name) + "\"/>\n";
     if (pending_.size() >= kWriteSize) {

@@ -1,34 +1,15 @@
 // The collection file (.pvd) that makes a series of .vtp files one dataset
-// with time steps in ParaView, and the choice of those time steps.
+// with time steps in ParaView.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "dump/file/output_file.h"
 #include "dump/file/particle_file_reader.h"
+#include "dump/vtk/time_step_choice.h"
 
 namespace zuravavere::dump {
-
-struct TimeSteps {
-    bool from_time = false;  // the blocks' TIME; otherwise their indices
-    std::string why;         // a sentence saying which, and why not TIME
-};
-
-// TIME when every block's TIME is finite and greater than the one before;
-// the block index otherwise (a block of no particles has TIME not-a-number).
-// Told the blocks one by one in file order, it keeps only the last one, so
-// that a file of millions of blocks costs no memory for them.
-class TimeStepChoice {
-  public:
-    void add(const BlockStart& block);
-    TimeSteps result() const;
-
-  private:
-    std::optional<BlockStart> previous_;
-    std::optional<std::string> why_not_time_;  // set by the first block that rules TIME out
-};
 
 // The .pvd file, an entry at a time as each block's file is written, so that
 // nothing is kept per block; written under a temporary name and put in place
@@ -51,7 +32,7 @@ class PvdCollection {
 
     std::string path_;
     OutputFile file_;
-    bool from_time_;
+    TimeStepSource source_;
     std::string pending_;  // entries not yet written, 64 KiB at most
     std::int64_t written_ = 0;
 };

@@ -15,11 +15,12 @@
 
 namespace zuravavere::dump {
 
-std::string export_vtk(int fd, const std::string& file_name, const std::string& directory) {
+std::string export_vtk(int fd, const std::string& file_name, const std::string& directory,
+                       std::optional<TimeStepSource> time_steps_asked) {
     // The width of the file names' numbers needs the last index, and each
     // entry of the collection the time steps of the whole series: the first
     // pass finds both, keeping nothing per block.
-    TimeStepChoice time_step_choice;
+    TimeStepChoice time_step_choice(time_steps_asked);
     const std::optional<std::int64_t> count =
         walk_blocks_and_rewind(fd, [&](const BlockStart& block) { time_step_choice.add(block); });
     if (!count) {

@@ -39,6 +39,37 @@ TEST(ColourVariable, AStoredNameWinsOverAShownOne) {
     }
 }
 
+// A name may leave out the converter's "(ZTP)" suffix when one variable
+// alone ends in it after that name; a name that fits a variable as it stands
+// comes first.
+TEST(ColourVariable, ANameWithoutItsZtpSuffixFindsTheOneVariableItFits) {
+    struct Case {
+        std::vector<std::string> labels;
+        std::string wanted;
+        std::optional<std::int64_t> variable;  // nothing: refused
+    };
+    const Case cases[] = {
+        {{"time(ZTP)", "velocity"}, "time", 0},
+        {{"velocity", "time(ZTP)  "}, "time", 1},
+        {{"u", "caf\xE9(ZTP)"}, "caf\\xE9", 1},
+        {{"time(ZTP)", "time"}, "time", 1},
+        {{"time(ZTP)", "time(ZTP) "}, "time", std::nullopt},
+        {{"time(ZTP)", "x", "time(ZTP)"}, "time", std::nullopt},
+        {{"time (ZTP)"}, "time", std::nullopt},
+        {{"time(ztp)"}, "time", std::nullopt},
+        {{"time(ZTP)"}, "tim", std::nullopt},
+        {{"(ZTP)"}, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.labels) + " " + c.wanted);
+        if (c.variable) {
+            EXPECT_EQ(choose_colour_variable("f.ztp", c.labels, c.wanted), c.variable);
+        } else {
+            EXPECT_THROW(choose_colour_variable("f.ztp", c.labels, c.wanted), ToolExit);
+        }
+    }
+}
+
 TEST(ColourVariable, AnUnknownNameListsTheShownNames) {
     const std::vector<std::string> labels = {"caf\xE9  ", "u"};
     try {
