@@ -185,7 +185,7 @@ def _single(array_type, name, value):
     return array
 
 
-@smproxy.reader(name="ZuravavereParticleReader", label="zuravavere binary particle file",
+@smproxy.reader(name="ZuravavereParticleReader", label="Zuravavere Particle Reader",
                 file_description="zuravavere binary particle files", extensions=None,
                 filename_patterns="*_bin.ztp")
 class ZuravavereParticleReader(VTKPythonAlgorithmBase):
