@@ -197,7 +197,6 @@ class ZuravavereParticleReader(VTKPythonAlgorithmBase):
         self._file_name = None
         self._time_choice = "time"
         self._time_values = []
-        self._time_values_used = None
         self._arrays = []  # (point array name, record field) per variable
         self._array_selection = vtkDataArraySelection()
         self._array_selection.AddObserver("ModifiedEvent", lambda *_: self.Modified())
@@ -268,7 +267,6 @@ class ZuravavereParticleReader(VTKPythonAlgorithmBase):
         if reasons:
             _report_warning(time_values_note(self._file_name, used, reasons))
         self._time_values = values
-        self._time_values_used = used
 
         info = out_info.GetInformationObject(0)
         executive = vtkStreamingDemandDrivenPipeline

@@ -17,7 +17,6 @@ build/test/paraview-reader.png).
 
 import argparse
 import json
-import math
 import os
 import random
 import runpy
