@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets.
-.PHONY: all build test test-noplot tsan fuzz demo bench bench-build bench-micro bench-dump bench-memory bench-dump-memory bench-clean clean \
+.PHONY: all build test test-paraview test-noplot tsan fuzz demo bench bench-build bench-micro bench-dump bench-memory bench-dump-memory bench-paraview bench-clean clean \
         format format-check tidy
 
 all: build
@@ -23,6 +23,20 @@ test:
 	cmake --preset test -DZURAVAVERE_TEST_PYTHON="$(ZURAVAVERE_TEST_PYTHON)"
 	cmake --build --preset test
 	ctest --preset test
+
+# The ParaView reader's tests of make test (paraview_*), with ParaView: pvpython,
+# the GUI and xvfb-run are installed with apt-get when missing, and their
+# absence fails here where make test reports the tests skipped. The picture
+# the pvpython test takes is kept in build/test/paraview-reader.png
+# (docs/paraview-reader.png is a copy).
+test-paraview:
+	$(INSTALL_BUILD_PACKAGES)
+	tools/install_paraview_packages.sh
+	tests/python/install_test_packages.sh "$(ZURAVAVERE_TEST_PYTHON)"
+	cmake --preset test -DZURAVAVERE_TEST_PYTHON="$(ZURAVAVERE_TEST_PYTHON)"
+	cmake --build --preset test
+	ZURAVAVERE_REQUIRE_PARAVIEW=1 ZURAVAVERE_PARAVIEW_SCREENSHOT=$(CURDIR)/build/test/paraview-reader.png \
+	    ctest --preset test -R '^paraview_'
 
 # The test suite of a Release build without --plot's pictures, as .ci/run runs
 # it after make test. Nothing of cairo, fontconfig or pkg-config is installed
@@ -92,6 +106,12 @@ bench-memory: bench-build
 # blocks claim more than a file holds, and on the widest header there is.
 bench-dump-memory: bench-build
 	bench/dump_sparse_memory.py build/bench
+
+# The ParaView reader against zuravavere-dump --vtk and ParaView's reader of
+# the .pvd, on a 5-step series of 250,000 particles a step (13 columns, 65 MB).
+bench-paraview: bench-build
+	tools/install_paraview_packages.sh
+	bench/paraview_read_bench.sh build/bench
 
 bench-clean:
 	rm -rf build/bench/data
