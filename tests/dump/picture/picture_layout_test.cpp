@@ -245,9 +245,20 @@ TEST_F(PictureLayout, TextsThatFitAreWholeAndWhereTheyWere) {
         across.push_back(label.text);
     }
     EXPECT_EQ(across, (std::vector<std::string>{"-6", "-4", "-2", "0", "2", "4", "6"}));
-    for (const PlacedText& value : laid.texts.colour_bar_values) {
-        EXPECT_EQ(value.x, 1200 - 200 + 35 + 24 + 8);
+    // The colour bar's ticks: round values of 250 to 349.5, labelled beside
+    // the bar, the highest nearest the top.
+    std::vector<std::string> bar_labels;
+    double previous_row = 1e9;
+    for (const AxisTick& tick : laid.texts.colour_bar_ticks) {
+        ASSERT_TRUE(tick.label);
+        EXPECT_EQ(tick.label->x, 1200 - 200 + 35 + 24 + 8);
+        EXPECT_LT(tick.at, previous_row) << "low to high, bottom to top";
+        previous_row = tick.at;
+        bar_labels.push_back(tick.label->text);
     }
+    EXPECT_EQ(bar_labels, (std::vector<std::string>{"260", "280", "300", "320", "340"}));
+    // 260 sits a tenth of the range up from the bar's bottom.
+    EXPECT_NEAR(laid.texts.colour_bar_ticks[0].at, 60 + 760 * (1 - 10 / 99.5), 1);
 
     // The colour bar's names, too long for the room right of the bar, are
     // whole: they end at the picture's edge, reaching back over the frame.
@@ -297,8 +308,9 @@ TEST_F(PictureLayout, WhatCannotFitEndsInAnEllipsis) {
     ASSERT_TRUE(tall.texts.colour_bar_name);
     EXPECT_EQ(tall.texts.colour_bar_name->text,
               std::string(tall.texts.colour_bar_name->text.size() - 3, 'v') + kEllipsis);
-    ASSERT_EQ(tall.texts.colour_bar_values.size(), 1u);
-    EXPECT_EQ(tall.texts.colour_bar_values[0].text, "no finite value");
+    ASSERT_TRUE(tall.texts.colour_bar_value);
+    EXPECT_EQ(tall.texts.colour_bar_value->text, "no finite value");
+    EXPECT_TRUE(tall.texts.colour_bar_ticks.empty());
 }
 
 // The largest float's ticks: labels too wide for six ticks give way to fewer,
