@@ -4,6 +4,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -220,6 +222,54 @@ TEST_F(PictureLayout, TickLabelsStayWholeAndTellTheirTicksApart) {
                 if (i > 0) {
                     EXPECT_NE(labels[i].text, labels[i - 1].text);
                 }
+            }
+        }
+    }
+}
+
+// Wherever a range has extent, the bar has at least three marks at round
+// values, bottom to top in the bar's rows, each labelled apart from its
+// neighbours beside the bar; a range of one value or none has one text.
+TEST_F(PictureLayout, ColourBarTicksSitBesideTheBarAtTheirValues) {
+    for (PlotFormat format : {PlotFormat::png, PlotFormat::pdf}) {
+        for (const Case& c : cases()) {
+            SCOPED_TRACE(c.what);
+            if (!c.labels.colour_bar) {
+                continue;
+            }
+            const LaidOut laid = lay_out(c, format);
+            const std::optional<Interval>& range = c.labels.colour_bar->range;
+            if (!range || range->extent() == 0) {
+                EXPECT_TRUE(laid.texts.colour_bar_ticks.empty());
+                EXPECT_TRUE(laid.texts.colour_bar_value);
+                continue;
+            }
+            EXPECT_FALSE(laid.texts.colour_bar_value);
+            const std::vector<AxisTick>& ticks = laid.texts.colour_bar_ticks;
+            ASSERT_GE(ticks.size(), 3u);
+            EXPECT_LE(ticks.size(), 8u);
+            const Box bar = laid.layout.colour_bar_box();
+            const double top = laid.layout.frame_top;
+            const double height = laid.layout.frame_height;
+            std::vector<std::string> shown;
+            for (std::size_t i = 0; i < ticks.size(); ++i) {
+                const AxisTick& tick = ticks[i];
+                EXPECT_GE(tick.at, bar.top);
+                EXPECT_LE(tick.at, bar.bottom);
+                if (i > 0) {
+                    EXPECT_LT(tick.at, ticks[i - 1].at);
+                }
+                ASSERT_TRUE(tick.label);
+                const double value = std::strtod(tick.label->text.c_str(), nullptr);
+                EXPECT_NEAR(tick.at, top + (range->high - value) / range->extent() * height, 1.5)
+                    << tick.label->text;
+                EXPECT_GT(tick.label->ink.left, bar.right);
+                EXPECT_LT(tick.label->ink.top, tick.at);
+                EXPECT_GT(tick.label->ink.bottom, tick.at) << "beside its mark";
+                if (!shown.empty()) {
+                    EXPECT_NE(tick.label->text, shown.back());
+                }
+                shown.push_back(tick.label->text);
             }
         }
     }
