@@ -77,6 +77,22 @@ PlotSettings parse_plot(int argc, const char* const argv[], int& i,
     return plot;
 }
 
+// --range auto (nothing: the values' own range) or LO:HI.
+std::optional<ColourRange> parse_range_option(std::string_view text) {
+    if (text == "auto") {
+        return std::nullopt;
+    }
+    const std::optional<ColourRange> range = parse_colour_range(text);
+    if (!range) {
+        usage_error("--range needs auto or LO:HI, two finite numbers, not \"" + std::string(text) +
+                    "\"");
+    }
+    if (!(range->low < range->high)) {
+        usage_error("--range " + std::string(text) + ": LO must be below HI");
+    }
+    return range;
+}
+
 // The value of an option written as "--NAME VALUE" or "--NAME=VALUE"; nothing
 // when ARGUMENT is not that option.
 std::optional<std::string_view> option_value(std::string_view name, int argc,
@@ -131,10 +147,17 @@ std::string dump_help_text() {
            "  --view xy|xz|yz\n"
            "             the plane the particles are projected on (default xy)\n"
            "  --size WxH the picture's size in pixels (default 1200x900)\n"
+           "  --range auto|LO:HI\n"
+           "             the values the colours span, a value outside taking the nearer\n"
+           "             end (default auto: the smallest to the largest finite value)\n"
+           "  --point-size N\n"
+           "             each particle's side in pixels, 1 to 32 (default: from the\n"
+           "             frame's area and the particle count, 2 to 8 at 1200x900)\n"
            "  --version  the version\n"
            "  -h, --help this text\n"
            "A mode (--csv, --vtk, --json, --plot) is given once; given more than once,\n"
-           "--color, --view, --size or --time takes its last value.\n";
+           "--color, --view, --size, --range, --point-size or --time takes its last\n"
+           "value.\n";
 }
 
 ToolExit dump_usage_mistake(const std::string& reason) {
@@ -160,6 +183,9 @@ DumpSettings parse_dump_command_line(int argc, const char* const argv[]) {
     std::optional<PlotView> view;
     std::optional<PlotSize> size;
     std::optional<TimeStepSource> time_steps;
+    std::optional<ColourRange> colour_range;  // nothing: auto
+    bool range_given = false;
+    std::optional<int> point_size;
     bool file_given = false;
     bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
@@ -228,6 +254,17 @@ DumpSettings parse_dump_command_line(int argc, const char* const argv[]) {
                 usage_error("--time needs time, step or index, not \"" + std::string(*source) +
                             "\"");
             }
+        } else if (const auto range = option_value("--range", argc, argv, i)) {
+            colour_range = parse_range_option(*range);
+            range_given = true;
+        } else if (const auto side = option_value("--point-size", argc, argv, i)) {
+            point_size = parse_point_size(*side);
+            if (!point_size) {
+                usage_error("--point-size needs a whole number of pixels from " +
+                            std::to_string(kSmallestPointSize) + " to " +
+                            std::to_string(kLargestPointSize) + ", not \"" + std::string(*side) +
+                            "\"");
+            }
         } else {
             usage_error("unknown option " + std::string(argument));
         }
@@ -250,8 +287,10 @@ DumpSettings parse_dump_command_line(int argc, const char* const argv[]) {
         settings.plot->colour_variable = colour_variable;
         settings.plot->view = view.value_or(PlotView::xy);
         settings.plot->size = size.value_or(PlotSize{});
-    } else if (colour_variable || view || size) {
-        usage_error("--color, --view and --size go with --plot");
+        settings.plot->colour_range = colour_range;
+        settings.plot->point_size = point_size;
+    } else if (colour_variable || view || size || range_given || point_size) {
+        usage_error("--color, --view, --size, --range and --point-size go with --plot");
     }
     if (time_steps && !settings.vtk_directory) {
         usage_error("--time goes with --vtk");

@@ -42,7 +42,8 @@ ToolExit dump_usage_mistake(const std::string& reason);
 // the version line, the same way; anything else
 // wrong ends it with the reason and the usage line on standard error,
 // status 2 (both as ToolExit). A mode given twice is wrong as two modes are;
-// of --color, --view, --size and --time given twice the last counts.
+// of --color, --view, --size, --range, --point-size and --time given twice
+// the last counts, each value checked.
 DumpSettings parse_dump_command_line(int argc, const char* const argv[]);
 
 }  // namespace zuravavere::dump

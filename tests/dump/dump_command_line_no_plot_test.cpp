@@ -37,10 +37,18 @@ TEST(DumpCommandLineWithoutPictures, EveryPlotFormIsAUsageMistake) {
         {"--json", "a.ztp", "--plot", "all", "d"},
         {"--plot", "0", "p.png"},
         {"a.ztp", "--plot", "--help"},
+        {"--range", "-1:1", "--point-size", "3", "a.ztp", "--plot", "all", "d"},
+        {"a.ztp", "--plot", "0", "p.png", "--range", "1:0", "--point-size", "0"},
     };
     for (const Arguments& arguments : cases) {
         expect_usage_mistake(arguments, kNoPictures);
     }
+    // A picture's setting is checked where it stands, as in the build that
+    // draws: before --plot, its own mistake comes first.
+    expect_usage_mistake({"a.ztp", "--range", "1:0", "--plot", "0", "p.png"},
+                         "--range 1:0: LO must be below HI");
+    expect_usage_mistake({"a.ztp", "--point-size", "40", "--plot", "0", "p.png"},
+                         "--point-size needs a whole number of pixels from 1 to 32, not \"40\"");
 }
 
 // The help keeps --plot's lines, for the builds that draw, and says under

@@ -99,6 +99,41 @@ TEST(DumpCommandLine, PlotTakesAStepNumberInsteadOfABlock) {
     }
 }
 
+// Without them, auto and the size from the particle count; the last given counts.
+TEST(DumpCommandLine, PlotTakesARangeAndAPointSize) {
+    struct Case {
+        Arguments arguments;
+        std::optional<ColourRange> range;
+        std::optional<int> point_size;
+    };
+    const Case cases[] = {
+        {{"a.ztp", "--plot", "0", "p.png"}, std::nullopt, std::nullopt},
+        {{"a.ztp", "--plot", "0", "p.png", "--range", "-500:500", "--point-size", "1"},
+         ColourRange{-500, 500},
+         1},
+        {{"--range=0.25:1e3", "--point-size=32", "a.ztp", "--plot", "all", "d"},
+         ColourRange{0.25, 1000},
+         32},
+        {{"a.ztp", "--plot", "0", "p.png", "--range", "-3.4028235e38:-1.5", "--point-size", "07"},
+         ColourRange{-3.4028235e38, -1.5},
+         7},
+        {{"a.ztp", "--range", "0:1", "--plot", "0", "p.png", "--range", "auto", "--point-size", "3",
+          "--point-size", "5"},
+         std::nullopt,
+         5},
+        {{"a.ztp", "--range", "auto", "--plot", "0", "p.png", "--range", ".5:2"},
+         ColourRange{0.5, 2},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const DumpSettings settings = parse(c.arguments);
+        ASSERT_TRUE(settings.plot);
+        EXPECT_EQ(settings.plot->colour_range, c.range);
+        EXPECT_EQ(settings.plot->point_size, c.point_size);
+    }
+}
+
 TEST(DumpCommandLine, PlotMistakesGiveTheReasonAndUsageWithStatusTwo) {
     struct Case {
         Arguments arguments;

@@ -75,6 +75,8 @@ TEST(DumpCommandLine, FileAndOptionalBlocksInAnyOrder) {
 TEST(DumpCommandLine, MistakesGiveTheReasonAndUsageWithStatusTwo) {
     const std::string kNotBlocks =
         "--csv needs a block number (0, 1, ...), a range A-B or all, not ";
+    const std::string kWithoutPlot =
+        "--color, --view, --size, --range and --point-size go with --plot";
     struct Case {
         Arguments arguments;
         std::string reason;
@@ -109,9 +111,58 @@ TEST(DumpCommandLine, MistakesGiveTheReasonAndUsageWithStatusTwo) {
         {{"out.ztp", "-x"}, "unknown option -x"},
         {{"--csv3", "out.ztp"}, "unknown option --csv3"},
         {{"a.ztp", "b.ztp"}, "one FILE only; \"b.ztp\" is one too many"},
-        {{"a.ztp", "--color", "u"}, "--color, --view and --size go with --plot"},
-        {{"a.ztp", "--csv", "0", "--size", "500x500"}, "--color, --view and --size go with --plot"},
         {{"out.ztp", "--csv", "STEP=1"}, kNotBlocks + "\"STEP=1\""},
+        {{"a.ztp", "--color", "u"}, kWithoutPlot},
+        {{"a.ztp", "--csv", "0", "--size", "500x500"}, kWithoutPlot},
+        {{"a.ztp", "--range", "auto"}, kWithoutPlot},
+        {{"a.ztp", "--json", "--point-size=3"}, kWithoutPlot},
+    };
+    for (const Case& c : cases) {
+        expect_usage_mistake(c.arguments, c.reason);
+    }
+}
+
+// --range and --point-size are checked where they stand, in the build that
+// draws and in the one that does not, as --size is: each value given, the
+// replaced one too, before anything about --plot.
+TEST(DumpCommandLine, RangeAndPointSizeMistakes) {
+    const std::string kNotRange = "--range needs auto or LO:HI, two finite numbers, not ";
+    const std::string kNotSide = "--point-size needs a whole number of pixels from 1 to 32, not ";
+    struct Case {
+        Arguments arguments;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"a.ztp", "--range", "5"}, kNotRange + "\"5\""},
+        {{"a.ztp", "--range", ""}, kNotRange + "\"\""},
+        {{"a.ztp", "--range=:1"}, kNotRange + "\":1\""},
+        {{"a.ztp", "--range", "0:"}, kNotRange + "\"0:\""},
+        {{"a.ztp", "--range", "0:1:2"}, kNotRange + "\"0:1:2\""},
+        {{"a.ztp", "--range", "0,1"}, kNotRange + "\"0,1\""},
+        {{"a.ztp", "--range", "+0:1"}, kNotRange + "\"+0:1\""},
+        {{"a.ztp", "--range", "0: 1"}, kNotRange + "\"0: 1\""},
+        {{"a.ztp", "--range", "nan:1"}, kNotRange + "\"nan:1\""},
+        {{"a.ztp", "--range", "-inf:inf"}, kNotRange + "\"-inf:inf\""},
+        {{"a.ztp", "--range", "0:1e39"}, kNotRange + "\"0:1e39\""},
+        {{"a.ztp", "--range", "-3.40282357e38:0"}, kNotRange + "\"-3.40282357e38:0\""},
+        {{"a.ztp", "--range", "0:1e400"}, kNotRange + "\"0:1e400\""},
+        {{"a.ztp", "--range", "0x10:0x20"}, kNotRange + "\"0x10:0x20\""},
+        {{"a.ztp", "--range", "AUTO"}, kNotRange + "\"AUTO\""},
+        {{"a.ztp", "--range", "5:1"}, "--range 5:1: LO must be below HI"},
+        {{"a.ztp", "--range", "2:2.0"}, "--range 2:2.0: LO must be below HI"},
+        {{"a.ztp", "--range"}, "--range needs a value"},
+        {{"a.ztp", "--point-size", "0"}, kNotSide + "\"0\""},
+        {{"a.ztp", "--point-size", "33"}, kNotSide + "\"33\""},
+        {{"a.ztp", "--point-size", "100"}, kNotSide + "\"100\""},
+        {{"a.ztp", "--point-size", "2.5"}, kNotSide + "\"2.5\""},
+        {{"a.ztp", "--point-size", "+4"}, kNotSide + "\"+4\""},
+        {{"a.ztp", "--point-size="}, kNotSide + "\"\""},
+        {{"a.ztp", "--point-size"}, "--point-size needs a value"},
+        // The replaced value must be right too.
+        {{"a.ztp", "--range", "1:0", "--range", "auto"}, "--range 1:0: LO must be below HI"},
+        {{"a.ztp", "--point-size", "0", "--point-size", "4"}, kNotSide + "\"0\""},
+        // Checked before the lack of --plot is.
+        {{"a.ztp", "--csv", "0", "--range", "x"}, kNotRange + "\"x\""},
     };
     for (const Case& c : cases) {
         expect_usage_mistake(c.arguments, c.reason);

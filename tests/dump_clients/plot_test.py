@@ -7,6 +7,7 @@ colours viridis gives their values.
                [unittest options]
 """
 
+import math
 import os
 import re
 import struct
@@ -63,23 +64,26 @@ def read_png(path):
         start = y * (stride + 1)
         kind = raw[start]
         line = bytearray(raw[start + 1:start + 1 + stride])
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + up) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                predictor = left if pa <= pb and pa <= pc else up if pb <= pc else corner
-                line[i] = (line[i] + predictor) & 0xFF
-            else:
-                assert kind == 0, f"filter {kind}"
+        # The filters without a left neighbour, row at a time; the others byte by byte.
+        if kind == 0:
+            pass
+        elif kind == 2:
+            line = bytearray((a + b) & 0xFF for a, b in zip(line, previous))
+        else:
+            assert kind in (1, 3, 4), f"filter {kind}"
+            for i in range(stride):
+                left = line[i - channels] if i >= channels else 0
+                up = previous[i]
+                corner = previous[i - channels] if i >= channels else 0
+                if kind == 1:
+                    line[i] = (line[i] + left) & 0xFF
+                elif kind == 3:
+                    line[i] = (line[i] + (left + up) // 2) & 0xFF
+                else:
+                    p = left + up - corner
+                    pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                    predictor = left if pa <= pb and pa <= pc else up if pb <= pc else corner
+                    line[i] = (line[i] + predictor) & 0xFF
         rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
         previous = line
     return width, height, rows
@@ -97,10 +101,16 @@ def find_frame(width, height, rows):
 
 
 def squares(rows, frame):
+    """The particles inside FRAME as squares_of_side finds them."""
+    return squares_of_side(rows, frame)[1]
+
+
+def squares_of_side(rows, frame):
     """The particles inside FRAME: each group of touching non-white pixels
-    must be a 2 x 2 square of one colour; (centre x, centre y, colour) each,
-    left to right."""
+    must be a square of one colour, all of one side; that side, and
+    (centre x, centre y, colour) each, left to right."""
     left, top, right, bottom = frame
+    sides = set()
     seen = set()
     found = []
     for y in range(top, bottom):
@@ -120,10 +130,37 @@ def squares(rows, frame):
             xs = sorted({px for px, _ in group})
             ys = sorted({py for _, py in group})
             colours = {rows[py][px] for px, py in group}
-            assert len(group) == 4 and len(xs) == 2 and len(ys) == 2 and len(colours) == 1, \
-                f"not a 2 x 2 square of one colour at {x}, {y}: {group} {colours}"
-            found.append((xs[0] + 1.0, ys[0] + 1.0, colours.pop()))
-    return sorted(found)
+            side = len(xs)
+            assert len(group) == side * side and len(ys) == side and len(colours) == 1, \
+                f"not a square of one colour at {x}, {y}: {group} {colours}"
+            sides.add(side)
+            found.append((xs[0] + side / 2, ys[0] + side / 2, colours.pop()))
+    assert len(sides) <= 1, f"squares of sides {sides}"
+    return (sides.pop() if sides else None), sorted(found)
+
+
+def colour_bar(rows, frame):
+    """The colour bar's inside (left, top, right, bottom, ends excluded): the
+    first two columns right of FRAME black from its top to its bottom."""
+    _, top, right, bottom = frame
+    columns = [x for x in range(right + 1, len(rows[0]))
+               if all(rows[y][x] == BLACK for y in range(top, bottom))]
+    assert len(columns) == 2, columns
+    return columns[0] + 1, top, columns[1], bottom
+
+
+def colour_bar_marks(rows, bar):
+    """The rows of the tick marks right of the colour bar."""
+    _, top, right, bottom = bar
+    return [y for y in range(top - 1, bottom + 1) if rows[y][right + 2] == BLACK]
+
+
+def automatic_side(frame, particles, scale=1.0):
+    """The documented rule: squares that would cover a twentieth of the
+    frame, from 2 to 8 pixels times the picture's scale."""
+    left, top, right, bottom = frame
+    side = math.sqrt((right - left) * (bottom - top) / 20 / particles)
+    return round(min(max(side, 2 * scale), 8 * scale))
 
 
 def tick_columns(rows, frame):
@@ -175,6 +212,15 @@ class PngPlot(unittest.TestCase):
         for square in (low, high):
             self.assertTrue(any(abs(square[0] - 0.5 - tick) <= 1 for tick in ticks),
                             (square, ticks))
+        # Five particles: the largest squares; the colour bar, 0 to 255, has
+        # marks at 0, 50, ... 250 from its bottom up.
+        self.assertEqual(squares_of_side(rows, frame)[0], 8)
+        bar = colour_bar(rows, frame)
+        marks = colour_bar_marks(rows, bar)
+        expected = [bar[1] + (255 - value) / 255 * (bar[3] - bar[1]) for value in range(250, -1, -50)]
+        self.assertEqual(len(marks), len(expected), marks)
+        for mark, row in zip(marks, expected):
+            self.assertAlmostEqual(mark, row, delta=1.5)
 
     def test_infinite_values_take_the_ends_and_a_single_value_the_middle(self):
         width, height, rows = self.plot(one_block([
@@ -209,6 +255,79 @@ class PngPlot(unittest.TestCase):
         self.assertEqual({(y, colour) for _, y, colour in found},
                          {(max(y for _, y, _ in found), VIRIDIS_HIGH),
                           (min(y for _, y, _ in found), VIRIDIS_LOW)})
+
+
+def graded_cloud(count, outliers=()):
+    """COUNT particles on a grid 50 wide, 0.2 apart, whose value grows from
+    0 to 1 left to right, then OUTLIERS, (x, y, value) each."""
+    rows = [(i % 50 * 0.2, i // 50 * 0.2, i % 50 / 49) for i in range(count)]
+    return rows + list(outliers)
+
+
+def frame_colours(rows, frame):
+    left, top, right, bottom = frame
+    return {rows[y][x] for y in range(top, bottom) for x in range(left, right)} - {WHITE}
+
+
+class RangeAndPointSize(unittest.TestCase):
+    def setUp(self):
+        self.work = Workspace()
+        self.addCleanup(self.work.close)
+
+    def plot(self, rows, *options, name="plot.png"):
+        self.work.write("cloud__bin.ztp", one_block(rows))
+        run = self.work.run("cloud__bin.ztp", "--plot", "0", name, *options)
+        self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", b""))
+        _, _, pixels = read_png(self.work.path(name))
+        return pixels, TextInsidePicture.frame(pixels)
+
+    def test_a_range_spreads_the_colours_that_outliers_flatten(self):
+        # Two far outliers: on their own scale 2,000 values of 0 to 1 take
+        # a colour or two; on --range 0:1 they take dozens, the outliers the ends.
+        outliers = [(-5.0, -5.0, -1000.0), (15.0, 25.0, 1000.0)]
+        rows = graded_cloud(2000, outliers)
+        small = ("--size", "400x400", "--point-size", "1")
+        pixels, frame = self.plot(rows, *small)
+        flat = frame_colours(pixels, frame) - {VIRIDIS_LOW, VIRIDIS_HIGH}
+        self.assertLessEqual(len(flat), 2, flat)
+        pixels, frame = self.plot(rows, *small, "--range", "0:1", name="range.png")
+        # Each of the 50 values its own colour, 0 and 1 the ends.
+        spread = frame_colours(pixels, frame)
+        self.assertEqual(len(spread), 50)
+        # The outliers, bottom left and top right of the grid, take the ends.
+        left, top, right, bottom = frame
+        drawn = [(x, y) for y in range(top, bottom) for x in range(left, right)
+                 if pixels[y][x] != WHITE]
+        leftmost, topmost = min(drawn), min(drawn, key=lambda at: at[1])
+        self.assertEqual(pixels[leftmost[1]][leftmost[0]], VIRIDIS_LOW)
+        self.assertEqual(pixels[topmost[1]][topmost[0]], VIRIDIS_HIGH)
+        # The bar's marks: 0, 0.2, ... 1, the bar's ends included.
+        bar = colour_bar(pixels, frame)
+        self.assertEqual(len(colour_bar_marks(pixels, bar)), 6)
+        # auto is the values' own range again, whatever came before it.
+        pixels, frame = self.plot(rows, *small, "--range", "0:1", "--range", "auto",
+                                  name="auto.png")
+        self.assertEqual(frame_colours(pixels, frame) - {VIRIDIS_LOW, VIRIDIS_HIGH}, flat)
+
+    def test_squares_take_the_point_size_or_grow_as_particles_get_fewer(self):
+        few = [(0.0, 0.0, 0.0), (10.0, 5.0, 1.0)]
+        # The frame's margin at the default size holds the largest whole.
+        for size, side, picture in (("1", 1, "400x400"), ("5", 5, "400x400"),
+                                    ("32", 32, "1200x900")):
+            with self.subTest(point_size=size):
+                pixels, frame = self.plot(few, "--point-size", size, "--size", picture)
+                self.assertEqual(squares_of_side(pixels, frame)[0], side)
+        # Automatic: 8 pixels for a few particles, less for more (on a
+        # grid far enough apart that the squares do not touch), 6 at the
+        # smallest size where 8 at the default size would be.
+        for count, options, scale in ((2, (), 1.0), (300, (), 1.0), (1000, (), 1.0),
+                                      (2, ("--size", "400x400"), 0.75)):
+            with self.subTest(count=count, options=options):
+                pixels, frame = self.plot(graded_cloud(count), *options)
+                side, found = squares_of_side(pixels, frame)
+                self.assertEqual(len(found), count)
+                self.assertEqual(side, automatic_side(frame, count, scale))
+                self.assertEqual(side, {2: round(8 * scale)}.get(count, side))
 
 
 class TextInsidePicture(unittest.TestCase):
@@ -370,6 +489,36 @@ class SeriesPlot(unittest.TestCase):
         self.assertEqual(len(kept), 1)
         self.assertEqual(kept.pop()[2], VIRIDIS_MIDDLE)
 
+    def test_frames_share_the_given_range_and_the_size_of_the_largest_block(self):
+        work = Workspace()
+        self.addCleanup(work.close)
+        # A block of two particles, then one of 1,000: both frames draw
+        # the squares the larger takes; on --range 0:20 the value 5 is a
+        # quarter up and 40 takes the high end.
+        grid = [[bits(i % 50 * 0.2), bits(i // 50 * 0.2), 0, bits(5.0)] for i in range(1000)]
+        work.write("walk__bin.ztp", particle_file([b"v"], [
+            (10, bits(1.0), [[bits(0.0), bits(0.0), 0, bits(5.0)],
+                             [bits(9.8), bits(3.8), 0, bits(40.0)]]),
+            (20, bits(2.0), grid)]))
+        run = work.run("walk__bin.ztp", "--plot", "all", "frames", "--range", "0:20")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        quarter = None
+        sides = []
+        names = sorted(os.listdir(work.path("frames")))
+        self.assertEqual(len(names), 2)
+        for name in names:
+            width, height, rows = read_png(os.path.join(work.path("frames"), name))
+            frame = find_frame(width, height, rows)
+            side, found = squares_of_side(rows, frame)
+            sides.append((side, automatic_side(frame, 1000)))
+            colours = [colour for _, _, colour in found]
+            quarter = quarter or colours[0]
+            self.assertEqual(set(colours) - {VIRIDIS_HIGH}, {quarter})
+        self.assertEqual(sides[0], sides[1])
+        self.assertEqual(sides[0][0], sides[0][1])
+        self.assertLess(sides[0][0], 8)
+        self.assertNotIn(quarter, (VIRIDIS_LOW, VIRIDIS_MIDDLE, VIRIDIS_HIGH))
+
 
 class PlotErrors(unittest.TestCase):
     def test_mistakes_end_the_run_with_a_reason_and_the_dump_s_status(self):
@@ -382,7 +531,13 @@ class PlotErrors(unittest.TestCase):
             (["--plot", "0", "a.png", "--size", "100x20"], 2, b'not "100x20"'),
             (["--plot", "0", "a.gif"], 2, b"must end in .png, .svg or .pdf"),
             (["--plot", "1-2", "a.png"], 2, b"--plot needs a block number"),
-            (["--view", "xz"], 2, b"--color, --view and --size go with --plot"),
+            (["--view", "xz"], 2, b"--color, --view, --size, --range and --point-size go with --plot"),
+            (["--plot", "0", "a.png", "--range", "1:1"], 2, b"--range 1:1: LO must be below HI"),
+            (["--plot", "all", "d", "--range", "inf:1"], 2,
+             b'--range needs auto or LO:HI, two finite numbers, not "inf:1"'),
+            (["--plot", "0", "a.png", "--point-size", "0"], 2,
+             b'--point-size needs a whole number of pixels from 1 to 32, not "0"'),
+            (["--range", "0:1"], 2, b"go with --plot"),
             (["--plot", "0", "a.png", "--color", "spead"], 1,
              b'one__bin.ztp: --color spead: no such variable; the file has "speed"'),
             (["--plot", "0", "missing/a.png"], 1, b"missing/a.png: cannot create"),

@@ -34,12 +34,42 @@ TEST(DumpWithoutPicturesTest, PlotEndsWithStatusTwoAndNamesTheBuild) {
         {kExampleSeriesOutput, "--plot", "9", "p.jpg"},
         {"--plot", "all", "frames", kExampleSeriesOutput, "--csv", "0"},
         {"missing.ztp", "--plot", "0", "p.svg"},
+        {kExampleSeriesOutput, "--plot", "2", "p.png", "--range", "1.4:1.6", "--point-size", "4"},
     };
     for (const Arguments& arguments : cases) {
         SCOPED_TRACE(::testing::PrintToString(arguments));
         expect_console(sandbox.run_dump(arguments), {"", kNoPictures, 2});
         EXPECT_EQ(sandbox.files(), files_before);
         EXPECT_FALSE(sandbox.exists("frames"));
+    }
+}
+
+// The picture's settings without --plot are refused as in the build that
+// draws, bad values with their own reason.
+TEST(DumpWithoutPicturesTest, PictureSettingsAreCheckedAsWhereTheyDraw) {
+    Sandbox sandbox;
+    convert_example_series(sandbox);
+    const std::string usage =
+        "usage: zuravavere-dump FILE [--csv N|A-B|all | --vtk DIR | --json | --plot N OUT|all "
+        "DIR]\n";
+    struct Case {
+        Arguments arguments;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{kExampleSeriesOutput, "--range", "0:1"},
+         "--color, --view, --size, --range and --point-size go with --plot"},
+        {{kExampleSeriesOutput, "--csv", "0", "--point-size", "2"},
+         "--color, --view, --size, --range and --point-size go with --plot"},
+        {{kExampleSeriesOutput, "--range", "inf:1"},
+         "--range needs auto or LO:HI, two finite numbers, not \"inf:1\""},
+        {{kExampleSeriesOutput, "--point-size", "0", "--plot", "0", "p.png"},
+         "--point-size needs a whole number of pixels from 1 to 32, not \"0\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        expect_console(sandbox.run_dump(c.arguments),
+                       {"", "zuravavere-dump: " + c.reason + "\n" + usage, 2});
     }
 }
 

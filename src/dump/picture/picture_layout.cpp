@@ -27,6 +27,7 @@ constexpr double kTickLength = 6;
 constexpr double kBarGap = 35;
 constexpr double kBarWidth = 24;
 constexpr int kTicksPerAxis = 6;
+constexpr int kColourBarTicks = 5;
 // How far a text keeps from the picture's edges, and from a text beside it.
 constexpr double kEdgeRoom = 4;
 constexpr double kTextGap = 4;
@@ -108,21 +109,38 @@ class TextPlacer {
     double font_size_;
 };
 
-// The ticks of an axis: the usual count of round values, or fewer when their
-// labels would crowd each other or leave the picture; where even the fewest
-// would, labels are left out, each kept that stays clear of the last kept.
-// PLACE gives a tick's mark position and its label; CLEAR says whether two
-// neighbouring labels keep apart, INSIDE whether a label stays in the picture.
-template <typename Place, typename Clear, typename Inside>
-std::vector<AxisTick> choose_ticks(Interval interval, Place place, Clear clear, Inside inside) {
+// The axes' labels: each with the decimals its ticks' spacing needs.
+std::vector<std::string> axis_labels(const std::vector<double>& values, double step) {
+    std::vector<std::string> labels;
+    for (double value : values) {
+        labels.push_back(tick_label(value, step));
+    }
+    return labels;
+}
+
+// The colour bar's labels: the fewest digits that tell them apart.
+std::vector<std::string> colour_bar_labels(const std::vector<double>& values, double) {
+    return tick_labels(values);
+}
+
+// The ticks of an axis or of the colour bar: about MOST round values, or
+// fewer when their labels would crowd each other or leave their room; where
+// even the fewest would, labels are left out, each kept that stays clear of
+// the last kept. LABEL gives the texts of the values, PLACE a tick's mark
+// position and its label; CLEAR says whether two neighbouring labels keep
+// apart, INSIDE whether a label stays in its room.
+template <typename Label, typename Place, typename Clear, typename Inside>
+std::vector<AxisTick> choose_ticks(Interval interval, int most, Label label, Place place,
+                                   Clear clear, Inside inside) {
     std::vector<AxisTick> ticks;
-    for (int count = kTicksPerAxis; count >= 1; --count) {
+    for (int count = most; count >= 1; --count) {
         const std::vector<double> values = axis_ticks(interval, count);
         const double step = values.size() > 1 ? values[1] - values[0] : tick_step(interval, count);
+        const std::vector<std::string> labels = label(values, step);
         ticks.clear();
         bool fits = true;
-        for (double value : values) {
-            AxisTick tick = place(value, tick_label(value, step));
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            AxisTick tick = place(values[i], labels[i]);
             fits = fits && inside(tick.label->ink) &&
                    (ticks.empty() || clear(ticks.back().label->ink, tick.label->ink));
             ticks.push_back(std::move(tick));
@@ -159,7 +177,7 @@ std::vector<AxisTick> horizontal_ticks(const PlotLayout& layout, const TextPlace
     const PlotWindow& window = layout.window;
     const double gap = kTextGap * k;
     return choose_ticks(
-        window.horizontal,
+        window.horizontal, kTicksPerAxis, axis_labels,
         [&](double value, std::string label) {
             const double x =
                 std::round(left + (value - window.horizontal.low) * window.pixels_per_unit) + 0.5;
@@ -179,7 +197,7 @@ std::vector<AxisTick> vertical_ticks(const PlotLayout& layout, const TextPlacer&
     const PlotWindow& window = layout.window;
     const double gap = kTextGap * k;
     return choose_ticks(
-        window.vertical,
+        window.vertical, kTicksPerAxis, axis_labels,
         [&](double value, std::string label) {
             const double y =
                 std::round(top + (window.vertical.high - value) * window.pixels_per_unit) - 0.5;
@@ -227,7 +245,6 @@ PlotLayout lay_out_plot(PlotSize size, Interval horizontal, Interval vertical,
     layout.frame_top = static_cast<int>(std::lround(kTopMargin * k));
     layout.frame_height =
         size.height - layout.frame_top - static_cast<int>(std::lround(kBottomMargin * k));
-    layout.dot_side = static_cast<int>(std::lround(2 * k));
     layout.tick_length = kTickLength * k;
     const int right_end = size.width - static_cast<int>(std::lround(kRightMargin * k));
     layout.colour_bar_left = right_end + kBarGap * k;
@@ -341,26 +358,40 @@ PictureTexts lay_out_texts(const PlotLayout& layout, const PlotLabels& labels,
     }
 
     const double values_at = layout.colour_bar_left + layout.colour_bar_width + 8 * k;
-    const auto add_value = [&](const std::string& text, double baseline) {
-        std::optional<PlacedText> value = label_font.fitted(
-            text,
+    if (!bar.range || bar.range->extent() == 0) {
+        texts.colour_bar_value = label_font.fitted(
+            bar.range ? value_label(bar.range->low) : "no finite value",
             [&](std::string shown) {
                 return label_font.place(TextRole::colour_bar_value, std::move(shown), values_at,
-                                        baseline, Anchor::start);
+                                        top + height / 2 + 5 * k, Anchor::start);
             },
             [&](const Box& ink) { return ink.right <= right_room; });
-        if (value) {
-            texts.colour_bar_values.push_back(std::move(*value));
-        }
-    };
-    if (!bar.range) {
-        add_value("no finite value", top + height / 2 + 5 * k);
-    } else if (bar.range->extent() == 0) {
-        add_value(value_label(bar.range->low), top + height / 2 + 5 * k);
-    } else {
-        add_value(value_label(bar.range->high), top + 10 * k);
-        add_value(value_label(bar.range->low), top + height);
+        return texts;
     }
+    // Each label beside its mark, as the vertical axis's are, between the
+    // picture's top and bottom edges and clear of the texts above the bar.
+    const Interval range = *bar.range;
+    const double edge_room = kEdgeRoom * k;
+    const auto clear_above = [&](const Box& ink) {
+        for (const std::optional<PlacedText>* text : {&texts.title, &texts.colour_bar_name}) {
+            if (*text && (*text)->ink.overlaps(ink)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    texts.colour_bar_ticks = choose_ticks(
+        range, kColourBarTicks, colour_bar_labels,
+        [&](double value, std::string label) {
+            const double y = std::round(top + (range.high - value) / range.extent() * height) - 0.5;
+            return AxisTick{y, label_font.place(TextRole::colour_bar_value, std::move(label),
+                                                values_at, y + 5 * k, Anchor::start)};
+        },
+        [&](const Box& below, const Box& above) { return above.bottom + gap <= below.top; },
+        [&](const Box& ink) {
+            return ink.right <= right_room && ink.top >= edge_room &&
+                   ink.bottom <= layout.size.height - edge_room && clear_above(ink);
+        });
     return texts;
 }
 
@@ -381,7 +412,10 @@ std::vector<PlacedText> every_text(const PlotLayout& layout, const PictureTexts&
     }
     all.push_back(layout.vertical_name);
     add(texts.colour_bar_name);
-    all.insert(all.end(), texts.colour_bar_values.begin(), texts.colour_bar_values.end());
+    for (const AxisTick& tick : texts.colour_bar_ticks) {
+        add(tick.label);
+    }
+    add(texts.colour_bar_value);
     return all;
 }
 

@@ -5,8 +5,9 @@
 // tick labels that would crowd each other give way to fewer ticks, the
 // frame moves right to make room for the widest label on the vertical axis,
 // a long colour bar name reaches back over the frame, a title over that
-// name rises clear of it, and a text that still cannot fit is shortened
-// with an ellipsis.
+// name rises clear of it, colour bar tick labels that would crowd each
+// other give way to fewer ticks, and a text that still cannot fit is
+// shortened with an ellipsis.
 #pragma once
 
 #include <optional>
@@ -59,8 +60,8 @@ struct AxisTick {
 // The frame and its axes, the same for every picture of a series: the size,
 // the particles' image inside the frame with the data window it shows, the
 // ticks with their labels and the axes' names. Everything scales with the
-// picture, down to three quarters of the default size's measures; at the
-// default size a particle is 2 x 2 pixels.
+// picture, down to three quarters of the default size's measures (the
+// particles' size is the plot's business: automatic_dot_side).
 struct PlotLayout {
     PlotSize size;
     double scale;  // of the default size's measures
@@ -69,7 +70,6 @@ struct PlotLayout {
     int frame_top;
     int frame_width;
     int frame_height;
-    int dot_side;
     PlotWindow window;
     double tick_length;
     std::vector<AxisTick> horizontal_ticks;
@@ -91,7 +91,8 @@ PlotLayout lay_out_plot(PlotSize size, Interval horizontal, Interval vertical,
                         const std::string& horizontal_name, const std::string& vertical_name,
                         const TextMeasure& measure);
 
-// The colour bar: the variable's name and the range its colours span.
+// The colour bar: the variable's name and the range its colours span, low
+// at the bar's bottom, high at its top.
 struct ColourBar {
     std::string name;
     std::optional<Interval> range;  // nothing: no finite value to span
@@ -107,14 +108,19 @@ struct PlotLabels {
 struct PictureTexts {
     std::optional<PlacedText> title;
     std::optional<PlacedText> colour_bar_name;
-    std::vector<PlacedText> colour_bar_values;  // high then low, or the one
+    // Round values of the range, low to high, each mark a pixel row beside
+    // the bar: about five, or fewer where their labels would crowd.
+    std::vector<AxisTick> colour_bar_ticks;
+    // Instead of ticks, for a range of one value, that value, or "no finite
+    // value" without a range.
+    std::optional<PlacedText> colour_bar_value;
 };
 
 PictureTexts lay_out_texts(const PlotLayout& layout, const PlotLabels& labels,
                            const TextMeasure& measure);
 
 // Every text of the picture: the title, the horizontal axis's labels and
-// name, the vertical axis's, the colour bar's name and values.
+// name, the vertical axis's, the colour bar's name and tick labels or value.
 std::vector<PlacedText> every_text(const PlotLayout& layout, const PictureTexts& texts);
 
 }  // namespace zuravavere::dump

@@ -148,9 +148,15 @@ void draw_colour_bar(cairo_t* cr, const PlotLayout& layout, const ColourBar& bar
     cairo_rectangle(cr, std::round(left) - 0.5, top - 0.5, std::round(width) + 1, height + 1);
     cairo_stroke(cr);
     show(cr, texts.colour_bar_name);
-    for (const PlacedText& value : texts.colour_bar_values) {
-        show(cr, value);
+    // The marks reach out of the bar's right outline towards their labels.
+    const double marks_from = std::round(left) + std::round(width) + 0.5;
+    for (const AxisTick& tick : texts.colour_bar_ticks) {
+        cairo_move_to(cr, marks_from, tick.at);
+        cairo_line_to(cr, marks_from + layout.tick_length * 2 / 3, tick.at);
+        cairo_stroke(cr);
+        show(cr, tick.label);
     }
+    show(cr, texts.colour_bar_value);
 }
 
 void draw_picture(cairo_t* cr, const PlotLayout& layout, const PlotLabels& labels,

@@ -1,5 +1,6 @@
 #include "dump/picture/plot_series.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -97,18 +98,38 @@ std::string title(const std::string& file_name, const BlockStart& block, std::in
     return text;
 }
 
-// The scales both passes share, fixed by the first.
+// The colour scale's range: --range, else the values' own (nothing when no
+// value is finite).
+std::optional<Interval> colour_range(const PlotSettings& settings, const PlotRanges& ranges) {
+    if (settings.colour_range) {
+        return Interval{settings.colour_range->low, settings.colour_range->high};
+    }
+    return ranges.values();
+}
+
+// --point-size, else the side for the most particles a picture shows.
+int dot_side(const PlotSettings& settings, const PlotLayout& layout, std::int64_t most_plotted) {
+    if (settings.point_size) {
+        return *settings.point_size;
+    }
+    return automatic_dot_side(static_cast<double>(layout.frame_width) * layout.frame_height,
+                              layout.scale, most_plotted);
+}
+
+// The scales both passes share, fixed by the first. MOST_PLOTTED is the
+// largest count of particles drawn in one picture, which sizes them.
 class Plotter {
   public:
     Plotter(const PlotSettings& settings, PlotFormat format, const PlotChoice& choice,
-            const PlotRanges& ranges, std::int64_t record_size)
+            const PlotRanges& ranges, std::int64_t most_plotted, std::int64_t record_size)
         : measure_(format),
           layout_(lay_out_plot(settings.size, ranges.horizontal(), ranges.vertical(),
                                column_axis_name(horizontal_column(settings.view)),
                                column_axis_name(vertical_column(settings.view)), measure_)),
-          values_(ranges.values()),
-          dots_(layout_.frame_width, layout_.frame_height, layout_.dot_side, layout_.window,
-                choice.columns, record_size,
+          values_(colour_range(settings, ranges)),
+          dots_(layout_.frame_width, layout_.frame_height,
+                dot_side(settings, layout_, most_plotted), layout_.window, choice.columns,
+                record_size,
                 values_ ? ColourScale(values_->low, values_->high) : ColourScale(0, 0)) {
         if (choice.colour_name) {
             labels_.colour_bar = ColourBar{*choice.colour_name, values_};
@@ -158,7 +179,7 @@ void plot_block(int fd, const std::string& file_name, const PlotSettings& settin
         dump_failure(no_block_message(file_name, wanted, block.index + 1));
     }
     const PlotFormat format = *plot_format_for(settings.output);
-    Plotter plotter(settings, format, *choice, *ranges, record_size);
+    Plotter plotter(settings, format, *choice, *ranges, ranges->plotted(), record_size);
     plotter.plot(file_name, reader, block, settings.output, format);
 }
 
@@ -169,13 +190,18 @@ std::string plot_series(int fd, const std::string& file_name, const PlotSettings
     std::optional<PlotRanges> ranges;
     std::int64_t record_size = 0;
     std::int64_t count = 0;
+    // One particle size for the series, so that the frames compare: the
+    // size for the block that draws the most.
+    std::int64_t most_plotted = 0;
     {
         ParticleFileReader reader(fd);
         choice = choose_columns(file_name, reader.header(), settings);
         record_size = reader.record_size();
         ranges.emplace(choice->columns, record_size);
         for (BlockStart block; reader.next_block(block); ++count) {
+            const std::int64_t before = ranges->plotted();
             add_block(reader, *ranges);
+            most_plotted = std::max(most_plotted, ranges->plotted() - before);
         }
     }
 
@@ -193,7 +219,7 @@ std::string plot_series(int fd, const std::string& file_name, const PlotSettings
     const std::string stem = series_stem(file_name);
     const std::int64_t last_index = count - 1;
     ParticleFileReader reader(fd);
-    Plotter plotter(settings, PlotFormat::png, *choice, *ranges, record_size);
+    Plotter plotter(settings, PlotFormat::png, *choice, *ranges, most_plotted, record_size);
     for (BlockStart block; reader.next_block(block);) {
         plotter.plot(file_name, reader, block,
                      path_in(directory, block_file_name(stem, block.index, last_index, ".png")),

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace zuravavere::dump {
 
@@ -20,6 +22,21 @@ std::optional<int> parse_side(std::string_view digits) {
         return std::nullopt;
     }
     return side;
+}
+
+std::optional<double> parse_range_end(std::string_view text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::general);
+    // from_chars takes inf and nan too. A value that rounds beyond the
+    // largest float, half its last place past it, would be infinite as a
+    // float; 3.4028235e38, as the dump shows that float, is kept.
+    constexpr double kFloatEnd = double{std::numeric_limits<float>::max()} + 0x1p103;
+    if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value) ||
+        !(std::fabs(value) < kFloatEnd)) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 std::string lower_case(std::string_view text) {
@@ -56,6 +73,33 @@ std::optional<PlotSize> parse_plot_size(std::string_view text) {
         return std::nullopt;
     }
     return PlotSize{*width, *height};
+}
+
+std::optional<ColourRange> parse_colour_range(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::optional<double> low = parse_range_end(text.substr(0, colon));
+    const std::optional<double> high = parse_range_end(text.substr(colon + 1));
+    if (!low || !high) {
+        return std::nullopt;
+    }
+    return ColourRange{*low, *high};
+}
+
+std::optional<int> parse_point_size(std::string_view text) {
+    if (text.empty() || text.size() > 2 || !std::all_of(text.begin(), text.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c)) != 0;
+        })) {
+        return std::nullopt;
+    }
+    int side = 0;
+    std::from_chars(text.data(), text.data() + text.size(), side);
+    if (side < kSmallestPointSize || side > kLargestPointSize) {
+        return std::nullopt;
+    }
+    return side;
 }
 
 std::optional<PlotFormat> plot_format_for(std::string_view file_name) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "dump/text/float_text.h"
@@ -14,6 +15,12 @@ namespace {
 
 // Of the frame, on each side, so that the outermost particles lie inside it.
 constexpr double kFrameMargin = 0.04;
+
+// What share of the frame the particles' squares cover together, if none
+// overlapped, and the bounds of their side at the default size.
+constexpr double kDotCoverage = 0.05;
+constexpr double kSmallestDotSide = 2;
+constexpr double kLargestDotSide = 8;
 
 // The ranges' slots: the two coordinates, then the colouring variable.
 constexpr int kHorizontal = 0;
@@ -56,6 +63,7 @@ void PlotRanges::accumulate(const RecordRun& run) {
         if (!std::isfinite(horizontal) || !std::isfinite(vertical)) {
             continue;
         }
+        ++plotted_;
         lowest_[kHorizontal] = std::min(lowest_[kHorizontal], horizontal);
         highest_[kHorizontal] = std::max(highest_[kHorizontal], horizontal);
         lowest_[kVertical] = std::min(lowest_[kVertical], vertical);
@@ -145,8 +153,53 @@ std::string tick_label(double value, double step) {
     return text;
 }
 
+std::vector<std::string> tick_labels(const std::vector<double>& ticks) {
+    // The closest two ticks; a lone tick's spacing is its own magnitude.
+    double spacing = std::numeric_limits<double>::infinity();
+    double magnitude = 0;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        magnitude = std::max(magnitude, std::fabs(ticks[i]));
+        if (i > 0) {
+            spacing = std::min(spacing, ticks[i] - ticks[i - 1]);
+        }
+    }
+    if (!std::isfinite(spacing)) {
+        spacing = magnitude > 0 ? magnitude : 1;
+    }
+    const bool fixed = magnitude < 1e6 && spacing >= 1e-5;
+    // A label reads back to its tick when it lies closer to it than a
+    // thousandth of the spacing.
+    const double tolerance = spacing * 1e-3;
+    std::vector<double> values;
+    for (double tick : ticks) {
+        values.push_back(std::fabs(tick) < spacing / 100 ? 0.0 : tick);
+    }
+    std::vector<std::string> labels(values.size());
+    for (int digits = fixed ? 0 : 1; digits <= 17; ++digits) {
+        bool apart = true;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            labels[i].clear();
+            append_formatted(labels[i], fixed ? "%.*f" : "%.*g", digits, values[i]);
+            apart = apart &&
+                    std::fabs(std::strtod(labels[i].c_str(), nullptr) - values[i]) <= tolerance;
+            apart = apart && (i == 0 || labels[i] != labels[i - 1]);
+        }
+        if (apart) {
+            break;
+        }
+    }
+    return labels;
+}
+
 std::string value_label(double value) {
     return float_text(static_cast<float>(value));
+}
+
+int automatic_dot_side(double area, double scale, std::int64_t particles) {
+    const double side =
+        std::sqrt(kDotCoverage * area / static_cast<double>(std::max<std::int64_t>(particles, 1)));
+    const double kept = std::clamp(side, kSmallestDotSide * scale, kLargestDotSide * scale);
+    return std::max(1, static_cast<int>(std::lround(kept)));
 }
 
 }  // namespace zuravavere::dump

@@ -1,6 +1,7 @@
 // The scales of a plot: the ranges of the plotted coordinates and of the
 // colouring variable gathered over a block or a series, the axes' window with
-// equal scales on both, and the axes' ticks.
+// equal scales on both, the ticks of the axes and of the colour bar, and the
+// particles' size.
 #pragma once
 
 #include <array>
@@ -45,6 +46,8 @@ class PlotRanges {
     Interval vertical() const;
     // Nothing when no plotted particle has a finite value.
     std::optional<Interval> values() const;
+    // How many particles were taken in: those with both coordinates finite.
+    std::int64_t plotted() const noexcept { return plotted_; }
 
   private:
     template <format::ByteOrder order>
@@ -56,6 +59,7 @@ class PlotRanges {
     // highest) until a value is taken in.
     std::array<float, 3> lowest_;
     std::array<float, 3> highest_;
+    std::int64_t plotted_ = 0;
 };
 
 // The data window the picture's frame shows and how many pixels a unit is,
@@ -79,7 +83,20 @@ std::vector<double> axis_ticks(Interval interval, int count);
 // A tick's label, with as many decimals as the ticks' spacing STEP needs.
 std::string tick_label(double value, double step);
 
+// The labels of TICKS, round values low to high (axis_ticks): one format
+// for all, with the fewest digits that tell each from its neighbours and
+// read back to its value; a value within a hundredth of the spacing of 0 is
+// 0. Fixed decimals below a magnitude of 1e6 and down to a spacing of 1e-5,
+// else significant digits ("%g").
+std::vector<std::string> tick_labels(const std::vector<double>& ticks);
+
 // A value of the colour bar: the shortest text that reads back to the float.
 std::string value_label(double value);
+
+// The side, in pixels, of a particle's square when nothing asks for one:
+// PARTICLES squares together would cover a twentieth of the frame's AREA
+// if none overlapped, the side kept from 2 to 8 pixels times SCALE (the
+// picture's measures against the default size's) and never below 1.
+int automatic_dot_side(double area, double scale, std::int64_t particles);
 
 }  // namespace zuravavere::dump

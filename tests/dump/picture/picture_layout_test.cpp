@@ -4,6 +4,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -225,6 +227,54 @@ TEST_F(PictureLayout, TickLabelsStayWholeAndTellTheirTicksApart) {
     }
 }
 
+// Wherever a range has extent, the bar has at least three marks at round
+// values, bottom to top in the bar's rows, each labelled apart from its
+// neighbours beside the bar; a range of one value or none has one text.
+TEST_F(PictureLayout, ColourBarTicksSitBesideTheBarAtTheirValues) {
+    for (PlotFormat format : {PlotFormat::png, PlotFormat::pdf}) {
+        for (const Case& c : cases()) {
+            SCOPED_TRACE(c.what);
+            if (!c.labels.colour_bar) {
+                continue;
+            }
+            const LaidOut laid = lay_out(c, format);
+            const std::optional<Interval>& range = c.labels.colour_bar->range;
+            if (!range || range->extent() == 0) {
+                EXPECT_TRUE(laid.texts.colour_bar_ticks.empty());
+                EXPECT_TRUE(laid.texts.colour_bar_value);
+                continue;
+            }
+            EXPECT_FALSE(laid.texts.colour_bar_value);
+            const std::vector<AxisTick>& ticks = laid.texts.colour_bar_ticks;
+            ASSERT_GE(ticks.size(), 3u);
+            EXPECT_LE(ticks.size(), 8u);
+            const Box bar = laid.layout.colour_bar_box();
+            const double top = laid.layout.frame_top;
+            const double height = laid.layout.frame_height;
+            std::vector<std::string> shown;
+            for (std::size_t i = 0; i < ticks.size(); ++i) {
+                const AxisTick& tick = ticks[i];
+                EXPECT_GE(tick.at, bar.top);
+                EXPECT_LE(tick.at, bar.bottom);
+                if (i > 0) {
+                    EXPECT_LT(tick.at, ticks[i - 1].at);
+                }
+                ASSERT_TRUE(tick.label);
+                const double value = std::strtod(tick.label->text.c_str(), nullptr);
+                EXPECT_NEAR(tick.at, top + (range->high - value) / range->extent() * height, 1.5)
+                    << tick.label->text;
+                EXPECT_GT(tick.label->ink.left, bar.right);
+                EXPECT_LT(tick.label->ink.top, tick.at);
+                EXPECT_GT(tick.label->ink.bottom, tick.at) << "beside its mark";
+                if (!shown.empty()) {
+                    EXPECT_NE(tick.label->text, shown.back());
+                }
+                shown.push_back(tick.label->text);
+            }
+        }
+    }
+}
+
 // Where the texts fit, they are the whole texts in the places they always had.
 TEST_F(PictureLayout, TextsThatFitAreWholeAndWhereTheyWere) {
     const Case& surface = case_of("a long colour variable name");
@@ -245,9 +295,20 @@ TEST_F(PictureLayout, TextsThatFitAreWholeAndWhereTheyWere) {
         across.push_back(label.text);
     }
     EXPECT_EQ(across, (std::vector<std::string>{"-6", "-4", "-2", "0", "2", "4", "6"}));
-    for (const PlacedText& value : laid.texts.colour_bar_values) {
-        EXPECT_EQ(value.x, 1200 - 200 + 35 + 24 + 8);
+    // The colour bar's ticks: round values of 250 to 349.5, labelled beside
+    // the bar, the highest nearest the top.
+    std::vector<std::string> bar_labels;
+    double previous_row = 1e9;
+    for (const AxisTick& tick : laid.texts.colour_bar_ticks) {
+        ASSERT_TRUE(tick.label);
+        EXPECT_EQ(tick.label->x, 1200 - 200 + 35 + 24 + 8);
+        EXPECT_LT(tick.at, previous_row) << "low to high, bottom to top";
+        previous_row = tick.at;
+        bar_labels.push_back(tick.label->text);
     }
+    EXPECT_EQ(bar_labels, (std::vector<std::string>{"260", "280", "300", "320", "340"}));
+    // 260 sits a tenth of the range up from the bar's bottom.
+    EXPECT_NEAR(laid.texts.colour_bar_ticks[0].at, 60 + 760 * (1 - 10 / 99.5), 1);
 
     // The colour bar's names, too long for the room right of the bar, are
     // whole: they end at the picture's edge, reaching back over the frame.
@@ -297,8 +358,9 @@ TEST_F(PictureLayout, WhatCannotFitEndsInAnEllipsis) {
     ASSERT_TRUE(tall.texts.colour_bar_name);
     EXPECT_EQ(tall.texts.colour_bar_name->text,
               std::string(tall.texts.colour_bar_name->text.size() - 3, 'v') + kEllipsis);
-    ASSERT_EQ(tall.texts.colour_bar_values.size(), 1u);
-    EXPECT_EQ(tall.texts.colour_bar_values[0].text, "no finite value");
+    ASSERT_TRUE(tall.texts.colour_bar_value);
+    EXPECT_EQ(tall.texts.colour_bar_value->text, "no finite value");
+    EXPECT_TRUE(tall.texts.colour_bar_ticks.empty());
 }
 
 // The largest float's ticks: labels too wide for six ticks give way to fewer,
