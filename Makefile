@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets.
-.PHONY: all build test test-noplot tsan fuzz demo bench bench-build bench-micro bench-dump bench-memory bench-dump-memory bench-clean clean \
+.PHONY: all build test test-noplot tsan fuzz demo bench bench-build bench-micro bench-dump bench-memory bench-dump-memory bench-python bench-clean clean \
         format format-check tidy
 
 all: build
@@ -15,11 +15,15 @@ build:
 
 # The Python tests' interpreter, /usr/bin/python3 unless ZURAVAVERE_TEST_PYTHON
 # is set (in the environment or on make's command line); their packages
-# (numpy, pandas, vtk) are installed for it with apt-get when missing.
+# (numpy, pandas, vtk) and those with which the package test installs
+# python/ into a virtual environment (venv, pip, setuptools, wheel) are
+# installed for it with apt-get when missing.
 ZURAVAVERE_TEST_PYTHON ?= /usr/bin/python3
+INSTALL_PACKAGE_TOOLS = tests/python/install_package_tools.sh "$(ZURAVAVERE_TEST_PYTHON)"
 test:
 	$(INSTALL_BUILD_PACKAGES)
 	tests/python/install_test_packages.sh "$(ZURAVAVERE_TEST_PYTHON)"
+	$(INSTALL_PACKAGE_TOOLS)
 	cmake --preset test -DZURAVAVERE_TEST_PYTHON="$(ZURAVAVERE_TEST_PYTHON)"
 	cmake --build --preset test
 	ctest --preset test
@@ -30,6 +34,7 @@ test:
 # fails to configure here.
 test-noplot:
 	tests/python/install_test_packages.sh "$(ZURAVAVERE_TEST_PYTHON)"
+	$(INSTALL_PACKAGE_TOOLS)
 	cmake --preset noplot -DZURAVAVERE_PLOT=OFF -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON \
 	    -DZURAVAVERE_TEST_PYTHON="$(ZURAVAVERE_TEST_PYTHON)"
 	cmake --build --preset noplot
@@ -92,6 +97,12 @@ bench-memory: bench-build
 # blocks claim more than a file holds, and on the widest header there is.
 bench-dump-memory: bench-build
 	bench/dump_sparse_memory.py build/bench
+
+# The Python package's to_dataframe against a plain np.concatenate of the
+# same columns, on 50 MB files of 13 fields a record, side by side.
+bench-python:
+	tests/python/install_test_packages.sh "$(ZURAVAVERE_TEST_PYTHON)"
+	"$(ZURAVAVERE_TEST_PYTHON)" bench/python_dataframe_benchmark.py
 
 bench-clean:
 	rm -rf build/bench/data
