@@ -46,8 +46,9 @@ class Block:
     ``particles`` is a read-only structured array (fields ``number``, ``x``,
     ``y``, ``z``, then one per variable) in the file's byte order. Read
     without a map, the records are read when ``particles`` is first used and
-    kept while any array of them is alive: hold the array in a name to use
-    it more than once without reading it again. Blocks compare by identity.
+    kept while any array of them is alive, and while the block is the one
+    read last: a block used again after others were read and its arrays
+    dropped is read again. Blocks compare by identity.
     """
 
     __slots__ = ("_heading", "_source", "_mapped", "_kept")
@@ -77,9 +78,10 @@ class Block:
         if records is None:
             records = self._source.read_block(self._heading)
             records.flags.writeable = False
-            # Weakly: a loop over the blocks of a large file keeps only the
-            # blocks it still holds.
+            # Weakly, besides the one block the source holds: a loop over the
+            # blocks of a large file keeps only those it still holds.
             self._kept = weakref.ref(records)
+            self._source.recent = records
         return records
 
     def __repr__(self) -> str:
@@ -262,7 +264,10 @@ def read(
                 heading,
                 None,
                 np.frombuffer(
-                    mapped, dtype=dtype, count=heading.count, offset=heading.offset + BLOCK_LEADING_SIZE
+                    mapped,
+                    dtype=dtype,
+                    count=heading.count,
+                    offset=heading.offset + BLOCK_LEADING_SIZE,
                 ),
             )
             for heading in chosen

@@ -67,9 +67,14 @@ class RecordSource:
         self._closer = weakref.finalize(self, os.close, fd)
         self._size = status.st_size
         self._mtime_ns = status.st_mtime_ns
+        # The records of the block read last, held here so that using one
+        # block's particles over and over, each time dropping the array
+        # (block.particles["x"], then block.particles["y"]), reads it once.
+        self.recent = None
 
     def close(self) -> None:
         self._closer()
+        self.recent = None
 
     @property
     def closed(self) -> bool:

@@ -4,7 +4,6 @@ records of the chosen blocks are read, when they are used, and a file much
 larger than memory opens and gives one block without loading the rest."""
 
 import os
-import resource
 import struct
 import subprocess
 import sys
@@ -106,16 +105,28 @@ class Selection(unittest.TestCase):
                                                   r"8, 9, \.\.\. \(25 in all\)"):
             zp.read(self.path).step(0)
 
-    def test_only_the_records_of_blocks_used_are_read(self):
+    def test_only_the_records_of_blocks_used_are_read_and_each_once_while_used(self):
         offsets = [block.offset for block in zp.read(self.path).blocks]
         ends = offsets[1:] + [self.path.stat().st_size]
-        for touch, read_blocks in (
+        # (what is done with a file read with steps=[150, 300, 400], the
+        # blocks whose bytes are read, in the order of the reads)
+        cases = (
             (lambda particles: [block.particle_count for block in particles.blocks], []),
             (lambda particles: particles.step(300).particles["x"], [4]),
+            # Each array dropped at once: the block read last is kept.
+            (lambda particles: (particles.step(400).particles["x"].sum(),
+                                particles.step(400).particles["y"].sum()), [5]),
+            (lambda particles: [particles.step(step).particles["x"].sum()
+                                for step in (150, 400, 150)], [1, 5, 1]),
+            (lambda particles: [records := particles.step(150).particles,
+                                particles.step(400).particles["x"].sum(),
+                                particles.step(150).particles is records], [1, 5]),
             (lambda particles: zp.to_dataframe(particles, columns=["step", "time"]), []),
-            # Block 4 holds no particle: its leading bytes alone are read.
+            # Block 4 holds no particle: its leading bytes alone are read,
+            # with block 5's in one read.
             (lambda particles: zp.to_dataframe(particles, columns=["x"]), [1, 4, 5]),
-        ):
+        )
+        for number, (touch, read_blocks) in enumerate(cases):
             particles = zp.read(self.path, steps=[150, 300, 400])
             read_spans = []
             real_preadv = os.preadv
@@ -125,11 +136,13 @@ class Selection(unittest.TestCase):
                 return real_preadv(fd, buffers, offset)
 
             with mock.patch("os.preadv", preadv):
-                touch(particles)
-            touched = sorted({index for start, end in read_spans
-                              for index, (first, last) in enumerate(zip(offsets, ends))
-                              if start < last and end > first})
-            self.assertEqual(touched, read_blocks)
+                outcome = touch(particles)
+            touched = [index for start, end in read_spans
+                       for index, (first, last) in enumerate(zip(offsets, ends))
+                       if start < last and end > first]
+            self.assertEqual(touched, read_blocks, f"case {number}")
+            if number == 4:
+                self.assertIs(outcome[2], True)
 
     def test_to_dataframe_of_chosen_steps_and_columns(self):
         table = zp.to_dataframe(self.path, steps=[400, 200], columns=["x", "step", "block", "p"])
