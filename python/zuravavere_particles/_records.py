@@ -119,19 +119,19 @@ class RecordSource:
         if records_at != len(records):
             raise AssertionError("the buffer does not fit the spans")
 
-        self._check_unchanged(spans[0].heading)
+        self._check_unchanged(spans)
         for start, buffers, read_spans in reads:
             wanted = sum(len(buffer) for buffer in buffers)
             got = read_fully(self._fd, buffers, start)
             if got < wanted:
+                self._check_unchanged(read_spans)
                 cut = _span_at(read_spans, start + got, record_size)
-                self._check_unchanged(cut)
                 raise ParticleFileError(
                     self.path,
                     f"shrank since read(): block {cut.index}'s records are cut short",
                     start + got,
                 )
-        self._check_unchanged(spans[0].heading)
+        self._check_unchanged(spans)
         expected = b"".join(span.heading.leading for span in spans if span.with_leading)
         if leading != expected:
             changed = next(
@@ -147,22 +147,26 @@ class RecordSource:
                 changed.offset,
             )
 
-    def _check_unchanged(self, heading: BlockHeading) -> None:
+    def _check_unchanged(self, spans: Sequence[Span]) -> None:
+        """Raises when the file's size or modification time is not what
+        read() found, naming the first block of SPANS the change reaches."""
         status = os.fstat(self._fd)
         if status.st_size < self._size:
-            end = heading.offset + BLOCK_LEADING_SIZE + heading.count * self.dtype.itemsize
+            cut = _span_at(spans, status.st_size, self.dtype.itemsize)
+            end = cut.offset + BLOCK_LEADING_SIZE + cut.count * self.dtype.itemsize
             raise ParticleFileError(
                 self.path,
                 f"shrank since read(), from {self._size} to {status.st_size} bytes: "
-                f"block {heading.index} is not read",
+                f"block {cut.index} is not read",
                 min(status.st_size, end),
             )
         if status.st_size != self._size or status.st_mtime_ns != self._mtime_ns:
+            first = spans[0].heading
             raise ParticleFileError(
                 self.path,
                 "modified since read() (its size or modification time is not what read() "
-                f"found): block {heading.index} is not read",
-                heading.offset,
+                f"found): block {first.index} is not read",
+                first.offset,
             )
 
 

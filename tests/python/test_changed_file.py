@@ -98,11 +98,14 @@ class ChangedFile(unittest.TestCase):
     def test_a_change_is_reported_for_every_later_read_and_to_dataframe(self):
         particles = zp.read(self.path)
         os.truncate(self.path, 1700)
-        for touch in (lambda: particles.blocks[0].particles,
-                      lambda: zp.to_dataframe(particles),
-                      lambda: particles.step(200).particles["x"].sum()):
-            with self.assertRaises(zp.ParticleFileError):
+        # (the touch, the block the message names: the one the cut reaches)
+        for touch, block in ((lambda: particles.blocks[0].particles, 0),
+                             (lambda: zp.to_dataframe(particles), 1),
+                             (lambda: particles.step(200).particles["x"].sum(), 1)):
+            with self.assertRaises(zp.ParticleFileError) as raised:
                 touch()
+            self.assertIn(f"from 2200 to 1700 bytes: block {block} is not read",
+                          str(raised.exception))
 
     def test_arrays_read_before_a_change_keep_their_values(self):
         particles = zp.read(self.path)
