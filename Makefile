@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets.
-.PHONY: all build test test-paraview test-noplot tsan fuzz demo bench bench-build bench-micro bench-dump bench-memory bench-dump-memory bench-paraview bench-clean clean \
+.PHONY: all build test test-paraview test-noplot tsan fuzz demo bench bench-build bench-micro bench-dump bench-memory bench-dump-memory bench-paraview bench-python bench-clean clean \
         format format-check tidy
 
 all: build
@@ -15,11 +15,15 @@ build:
 
 # The Python tests' interpreter, /usr/bin/python3 unless ZURAVAVERE_TEST_PYTHON
 # is set (in the environment or on make's command line); their packages
-# (numpy, pandas, vtk) are installed for it with apt-get when missing.
+# (numpy, pandas, vtk) and those with which the package test installs
+# python/ into a virtual environment (venv, pip, setuptools, wheel) are
+# installed for it with apt-get when missing.
 ZURAVAVERE_TEST_PYTHON ?= /usr/bin/python3
+INSTALL_PACKAGE_TOOLS = tests/python/install_package_tools.sh "$(ZURAVAVERE_TEST_PYTHON)"
 test:
 	$(INSTALL_BUILD_PACKAGES)
 	tests/python/install_test_packages.sh "$(ZURAVAVERE_TEST_PYTHON)"
+	$(INSTALL_PACKAGE_TOOLS)
 	cmake --preset test -DZURAVAVERE_TEST_PYTHON="$(ZURAVAVERE_TEST_PYTHON)"
 	cmake --build --preset test
 	ctest --preset test
@@ -44,6 +48,7 @@ test-paraview:
 # fails to configure here.
 test-noplot:
 	tests/python/install_test_packages.sh "$(ZURAVAVERE_TEST_PYTHON)"
+	$(INSTALL_PACKAGE_TOOLS)
 	cmake --preset noplot -DZURAVAVERE_PLOT=OFF -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON \
 	    -DZURAVAVERE_TEST_PYTHON="$(ZURAVAVERE_TEST_PYTHON)"
 	cmake --build --preset noplot
@@ -112,6 +117,12 @@ bench-dump-memory: bench-build
 bench-paraview: bench-build
 	tools/install_paraview_packages.sh
 	bench/paraview_read_bench.sh build/bench
+
+# The Python package's to_dataframe against a plain np.concatenate of the
+# same columns, on 50 MB files of 13 fields a record, side by side.
+bench-python:
+	tests/python/install_test_packages.sh "$(ZURAVAVERE_TEST_PYTHON)"
+	"$(ZURAVAVERE_TEST_PYTHON)" bench/python_dataframe_benchmark.py
 
 bench-clean:
 	rm -rf build/bench/data

@@ -10,7 +10,8 @@ size left there by --keep, and removes it afterwards unless --keep is given.
 It prints the open time with the file's pages in the page cache (best and
 median of several runs) and with them dropped from it (POSIX_FADV_DONTNEED on
 this file only), each as a fraction of a one-second budget, and, for scale,
-the time to read every x once through the returned arrays.
+the time to read every x once through the returned arrays, read (the
+default) and through a map (mmap=True).
 """
 
 import argparse
@@ -99,10 +100,14 @@ def main():
             seconds, particles = time_open(path)
             cold.append(seconds)
 
-        start = time.perf_counter()
-        total = sum(float(block.particles["x"].sum(dtype=np.float64)) for block in particles.blocks)
-        read_all = time.perf_counter() - start
-
+        # Each block's records once, read (the default) and through a map.
+        read_all = {}
+        for mapped in (False, True):
+            particles = zp.read(path, mmap=mapped)
+            start = time.perf_counter()
+            total = sum(float(block.particles["x"].sum(dtype=np.float64))
+                        for block in particles.blocks)
+            read_all[mapped] = time.perf_counter() - start
         print(f"file: {path}")
         print(
             f"  {size / 1e9:.2f} GB, {len(particles.blocks)} blocks, "
@@ -117,10 +122,11 @@ def main():
             f"open, pages dropped: median {statistics.median(cold) * 1e3:.1f} ms "
             f"({statistics.median(cold) / BUDGET_SECONDS:.4f} of the 1 s budget, 3 runs)"
         )
-        print(
-            f"every x read once through the arrays: {read_all:.2f} s "
-            f"({read_all / median:.0f} times the open; sum {total:.6g})"
-        )
+        for mapped, label in ((False, "read"), (True, "mmap=True")):
+            print(
+                f"every x once through the arrays, {label}: {read_all[mapped]:.2f} s "
+                f"({read_all[mapped] / median:.0f} times the open; sum {total:.6g})"
+            )
     finally:
         if generated and not arguments.keep:
             path.unlink()

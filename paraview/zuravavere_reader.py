@@ -5,7 +5,7 @@ a point array per variable and the particle numbers as ``number``, named as
 ``zuravavere-dump --vtk`` names them, and the field data ``step`` and
 ``TIME``. Each RequestData reads the one block its time asks for.
 
-The file is read by the project's own module, ``zuravavere_particles.py``,
+The file is read by the project's own package, ``zuravavere_particles``,
 found beside this file's folder: ``PREFIX/share/zuravavere/python/`` once
 installed (this file lies in ``PREFIX/share/zuravavere/paraview/``), or
 ``python/`` in the source tree. Nothing has to be on PYTHONPATH.
@@ -42,10 +42,10 @@ from vtkmodules.vtkCommonExecutionModel import vtkStreamingDemandDrivenPipeline
 paraview_plugin_name = "zuravavere particle reader"
 paraview_plugin_version = "1.0"
 
-# The module's path from this file's folder: the same in the installed tree
-# (share/zuravavere/paraview -> share/zuravavere/python) and in the sources.
-_MODULE_PATH = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "python",
-                            "zuravavere_particles.py")
+# The package's folder from this file's folder: the same in the installed
+# tree (share/zuravavere/paraview -> share/zuravavere/python) and in the sources.
+_PACKAGE_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "python",
+                               "zuravavere_particles")
 # A name of its own, so that another zuravavere_particles the session may
 # have imported is neither used nor replaced.
 _MODULE_NAME = "_zuravavere_particles_of_the_paraview_reader"
@@ -59,10 +59,13 @@ TIME_CHOICES = ("time", "step", "index")
 def _particle_module():
     module = sys.modules.get(_MODULE_NAME)
     if module is None:
-        path = os.path.normpath(_MODULE_PATH)
+        folder = os.path.normpath(_PACKAGE_FOLDER)
+        path = os.path.join(folder, "__init__.py")
         if not os.path.isfile(path):
             raise ImportError(f"the zuravavere reader needs {path}, which is not there")
-        spec = importlib.util.spec_from_file_location(_MODULE_NAME, path)
+        # As a package, so that its own relative imports find its other files.
+        spec = importlib.util.spec_from_file_location(
+            _MODULE_NAME, path, submodule_search_locations=[folder])
         module = importlib.util.module_from_spec(spec)
         # Registered before it runs: its dataclasses look their module up.
         sys.modules[_MODULE_NAME] = module

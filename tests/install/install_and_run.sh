@@ -4,8 +4,8 @@
 # a copy of the example series: the converter must succeed and write the
 # series' 1380 bytes, the inspector must read them back, both manual pages
 # must be installed (and found by man, when MAN is not empty), and PYTHON
-# must import the installed Python module from DATADIR/zuravavere/python and
-# read the series' output with it.
+# must import the installed Python package from DATADIR/zuravavere/python,
+# read the series' output with it and tell the installed dump's version.
 set -u
 cmake=$1
 build_dir=$2
@@ -55,17 +55,23 @@ tail -n 1 report.txt | grep -qx '3 blocks, 36 particles, 1380 bytes' ||
     { cat report.txt; fail "zuravavere-dump does not count 3 blocks of 12 particles"; }
 
 module_dir=$prefix/$datadir/zuravavere/python
-cmp -s "$source_dir/python/zuravavere_particles.py" "$module_dir/zuravavere_particles.py" ||
-    fail "zuravavere_particles.py is not installed as it is in python/, in $datadir/zuravavere/python"
-# Only PYTHONPATH can lead to the module from here; it must be the installed one.
+package=zuravavere_particles
+for source in "$source_dir/python/$package"/*.py; do
+    cmp -s "$source" "$module_dir/$package/${source##*/}" ||
+        fail "$package/${source##*/} is not installed as it is in python/, in $datadir/zuravavere/python"
+done
+# Only PYTHONPATH can lead to the package from here; it must be the installed
+# one, and its version the installed dump's.
+version=$("$prefix/$bindir/zuravavere-dump" --version)
 summary=$(PYTHONPATH="$module_dir" PYTHONDONTWRITEBYTECODE=1 "$python" -c '
 import sys
 import zuravavere_particles as zp
 particles = zp.read(sys.argv[1])
-print(zp.__file__, [block.step for block in particles.blocks], particles.particle_count)
-' run__bin.ztp 2>&1) || { echo "$summary"; fail "$python cannot read run__bin.ztp with the installed module"; }
-[ "$summary" = "$module_dir/zuravavere_particles.py [100, 200, 300] 36" ] ||
-    fail "the installed module reads \"$summary\", not 3 blocks of 36 particles from $module_dir"
+print(zp.__file__, [block.step for block in particles.blocks], particles.particle_count,
+      "zuravavere-dump " + zp.__version__)
+' run__bin.ztp 2>&1) || { echo "$summary"; fail "$python cannot read run__bin.ztp with the installed package"; }
+[ "$summary" = "$module_dir/$package/__init__.py [100, 200, 300] 36 $version" ] ||
+    fail "the installed package reads \"$summary\", not 3 blocks of 36 particles from $module_dir, version \"$version\""
 
 if [ -n "$man" ]; then
     for page in zuravavere zuravavere-dump; do

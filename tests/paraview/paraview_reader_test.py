@@ -152,10 +152,10 @@ class ParaViewReaderTest(unittest.TestCase):
         self.assertEqual(reader.GetXMLName(), "ZuravavereParticleReader")
         return reader
 
-    def test_reads_the_installed_module_without_a_module_path(self):
+    def test_reads_the_installed_package_without_a_module_path(self):
         self.open(self.series).UpdatePipelineInformation()
         expected = os.path.join(os.path.dirname(os.path.abspath(options.plugin_dir)), "python",
-                                "zuravavere_particles.py")
+                                "zuravavere_particles", "__init__.py")
         self.assertEqual(os.path.normpath(sys.modules[READER_MODULE].__file__), expected)
 
     def test_time_values_of_each_choice_and_their_fallbacks(self):

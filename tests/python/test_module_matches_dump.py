@@ -4,6 +4,7 @@ step, TIME (bit for bit) and count against its --json summary; and the
 arrays are maps of the file, not copies."""
 
 import json
+import itertools
 import mmap
 import os
 import subprocess
@@ -44,6 +45,8 @@ class ModuleMatchesDump(unittest.TestCase):
         # The example series, and two generated steps with more points,
         # longer paths and six variables, whose values cover many exponents.
         cls.files = {}
+        # The dump's CSV of each (file, block), run once for both ways of reading.
+        cls.csv_rows = {}
         for swap in (False, True):
             order = "swapped" if swap else "plain"
             series = work / f"examples-{order}"
@@ -65,13 +68,19 @@ class ModuleMatchesDump(unittest.TestCase):
     def tearDownClass(cls):
         cls.directory.cleanup()
 
+    def csv_of(self, path, block):
+        key = (path, block)
+        if key not in self.csv_rows:
+            self.csv_rows[key] = support.dump_csv(path, block)
+        return self.csv_rows[key]
+
     def test_each_record_is_bit_for_bit_what_the_dump_prints(self):
-        for (series, swap), path in self.files.items():
-            particles = zp.read(path)
+        for ((series, swap), path), mapped in itertools.product(self.files.items(), (False, True)):
+            particles = zp.read(path, mmap=mapped)
             self.assertGreater(len(particles.blocks), 1)
             for block in particles.blocks:
-                with self.subTest(series=series, swapped=swap, block=block.index):
-                    heading, *rows = support.dump_csv(path, block.index)
+                with self.subTest(series=series, swapped=swap, mmap=mapped, block=block.index):
+                    heading, *rows = self.csv_of(path, block.index)
                     self.assertEqual(
                         [field.encode("latin-1") for field in heading],
                         [b"particle", b"x", b"y", b"z", *(n.encode() for n in particles.names)],
@@ -122,10 +131,19 @@ class ModuleMatchesDump(unittest.TestCase):
                             b.particles[field].astype(a.particles.dtype[field]).view(np.uint32),
                         )
 
-    def test_the_arrays_are_maps_of_the_file(self):
+    def test_read_without_a_map_the_arrays_are_read_only_copies(self):
+        path = Path(self.directory.name) / "copied.ztp"
+        path.write_bytes(self.files[("examples", True)].read_bytes())
+        block = zp.read(path).blocks[1]
+        records = block.particles
+        self.assertFalse(records.flags.writeable)
+        self.assertTrue(records.flags.owndata)
+        self.assertIs(block.particles, records)
+
+    def test_with_mmap_the_arrays_are_maps_of_the_file(self):
         path = Path(self.directory.name) / "mapped.ztp"
         path.write_bytes(self.files[("examples", True)].read_bytes())
-        particles = zp.read(path)
+        particles = zp.read(path, mmap=True)
         block = particles.blocks[1]
         self.assertFalse(block.particles.flags.writeable)
         base = block.particles

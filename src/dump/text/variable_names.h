@@ -1,7 +1,7 @@
 // How the dump shows a stored variable name: one rule for the report, the
 // CSV heading, the JSON document, the VTK array names and the pictures, so
 // that a name reads the same in each; a format then quotes or escapes that
-// text as it must. python/zuravavere_particles.py keeps the same rule.
+// text as it must. python/zuravavere_particles/_names.py keeps the same rule.
 #pragma once
 
 #include <string>
