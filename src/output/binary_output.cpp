@@ -123,7 +123,8 @@ void BinaryOutput::write_all(const char* data, std::size_t size, std::int64_t of
     }
 }
 
-void BinaryOutput::continue_at(std::int64_t end) {
+void BinaryOutput::continue_at(std::int64_t end, format::ByteOrder order) {
+    order_ = order;
     if (::lseek(file_.fd(), static_cast<off_t>(end), SEEK_SET) < 0) {
         file_failure(path_, errno, kOutputWriteError);
     }

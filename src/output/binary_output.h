@@ -101,8 +101,8 @@ class BinaryOutput {
     // The file already holds whole blocks up to END (a header and its blocks),
     // which this run adds to rather than replaces: writing continues at END,
     // and a stop or failure cuts the file back to no less than END. Before
-    // anything is written.
-    void continue_at(std::int64_t end);
+    // anything is written; the file's words are in ORDER.
+    void continue_at(std::int64_t end, format::ByteOrder order);
 
     // Copies SIZE bytes at OFFSET of the file open as INPUT_FD (in this
     // file's byte order already) after what is written: inside the kernel

@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <system_error>
 
-#include "common/unique_fd.h"
-
 namespace zuravavere {
 
 namespace {
@@ -115,12 +113,21 @@ BlockScan scan_blocks(int fd, const std::function<void(const ScannedBlock&)>& on
     return scan;
 }
 
-std::optional<BlockScan> scan_output_file(const std::string& path, const FileIdentity& identity) {
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+UniqueFd open_output_for_reading(const std::string& path, const FileIdentity& identity) {
+    // Not waiting in the open: the name may have become a FIFO since.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     FileIdentity opened;
     struct stat status;
     if (!fd.valid() || !identify_file(fd.get(), opened) || !(opened == identity) ||
         ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return UniqueFd();
+    }
+    return fd;
+}
+
+std::optional<BlockScan> scan_output_file(const std::string& path, const FileIdentity& identity) {
+    const UniqueFd fd = open_output_for_reading(path, identity);
+    if (!fd.valid()) {
         return std::nullopt;
     }
     try {

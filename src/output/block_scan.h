@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/unique_fd.h"
 #include "format/particle_format.h"
 #include "output/file_identity.h"
 
@@ -47,6 +48,11 @@ struct BlockScan {
 // stays) and hands each whole block to ON_BLOCK, in file order; nothing is
 // kept per block. Throws std::system_error when reading fails.
 BlockScan scan_blocks(int fd, const std::function<void(const ScannedBlock&)>& on_block = {});
+
+// The output PATH, already open for writing as the file IDENTITY, opened
+// again for reading; invalid when it is no regular file, cannot be read, or
+// is another file by now.
+UniqueFd open_output_for_reading(const std::string& path, const FileIdentity& identity);
 
 // The output PATH, already open as the file IDENTITY, scanned through a
 // descriptor of its own for reading; nothing when it is no regular file,
