@@ -212,6 +212,15 @@ bool Sandbox::exists(const std::string& name) const {
     return std::filesystem::exists(folder_ / name);
 }
 
+void Sandbox::remove_outputs() const {
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() >= 8 && name.ends_with("_bin.ztp")) {
+            std::filesystem::remove(entry.path());
+        }
+    }
+}
+
 Bytes Sandbox::read_file(const std::string& name) const {
     std::ifstream file(folder_ / name, std::ios::binary);
     if (!file.good()) {

@@ -59,6 +59,9 @@ class Sandbox {
     // Copies a file of the fixtures folder under NAME.
     void copy_fixture(const std::string& fixture, const std::string& name);
     bool exists(const std::string& name) const;
+    // Removes every *_bin.ztp of the folder: a run after it starts without an
+    // earlier output, which it would warn that it replaces.
+    void remove_outputs() const;
     // The file's bytes; a test failure (and no bytes) when it is missing.
     Bytes read_file(const std::string& name) const;
     // Every regular file below the folder, relative and sorted.

@@ -45,6 +45,7 @@ TEST_F(TerminalTest, LargeInputShowsAProgressLineOnTheTerminalOnly) {
     const ToolResult on_terminal =
         run_on_terminal(sandbox, std::string(ZURAVAVERE_EXECUTABLE) + " big_1.ztp > console.txt");
     const Bytes terminal_output = sandbox.read_file("big__bin.ztp");
+    sandbox.remove_outputs();
     const ToolResult to_files = sandbox.run({"big_1.ztp"});
 
     EXPECT_EQ(on_terminal.exit_status, 0);
@@ -109,6 +110,7 @@ TEST_F(TerminalTest, JapaneseLinesFollowTheTerminalsLocale) {
 
         const ToolResult on_terminal = run_on_terminal(
             sandbox, std::string(ZURAVAVERE_EXECUTABLE) + " ex_12.ztp", c.environment);
+        sandbox.remove_outputs();
         const ToolResult piped = sandbox.run({"ex_12.ztp"}, c.environment);
 
         expect_console(on_terminal, {with_crlf(before + c.lines), "", 0});

@@ -60,6 +60,7 @@ void expect_warned_run(const WarnedRun& run) {
 
         const ToolResult separate = sandbox.run(run.arguments, threads(count));
         const Bytes output = sandbox.read_file(run.output);
+        sandbox.remove_outputs();
         const ToolResult merged = sandbox.run(run.arguments, threads(count), Streams::merged);
 
         expect_console(separate, run.console);
