@@ -246,6 +246,12 @@ ToolResult Sandbox::run(const std::vector<std::string>& arguments,
     return spawn(ZURAVAVERE_EXECUTABLE, "zuravavere", arguments, environment, streams);
 }
 
+ToolResult Sandbox::run_append(const std::vector<std::string>& arguments,
+                               const std::vector<std::string>& environment, Streams streams) {
+    return spawn(ZURAVAVERE_APPEND_EXECUTABLE, "zuravavere-append", arguments, environment,
+                 streams);
+}
+
 ToolResult Sandbox::run_dump(const std::vector<std::string>& arguments) {
     return spawn(ZURAVAVERE_DUMP_EXECUTABLE, "zuravavere-dump", arguments, {}, Streams::separate);
 }
