@@ -50,6 +50,16 @@ ToolExit append_failure_from(const ToolExit& failure, std::string_view file) {
     if (text.starts_with(kAppendPrefix)) {
         return failure;
     }
+    // A console stream redirected into OUT: the refusal is said on the other
+    // stream, or on none when both are OUT, never into the file.
+    if (text.empty()) {
+        return ToolExit("", failure.stream(), 1);
+    }
+    if (text.ends_with(" is the output file\n")) {
+        return ToolExit(
+            std::string(kAppendPrefix) + std::string(text.substr(kConverterPrefix.size())),
+            failure.stream(), 1);
+    }
     const std::string_view riviro = riviro_message(text);
     // "zuravavere: FILE: REASON" before the riviro line names the file itself.
     if (text.starts_with(kConverterPrefix)) {

@@ -149,7 +149,6 @@ class AppendRun {
 
 void AppendRun::open_out() {
     current_ = settings_.out;
-    check_console_is_not_output(settings_.out);
     // A new OUT takes the first input's byte order.
     format::ByteOrder new_order =
         settings_.swap ? format::ByteOrder::swapped : format::ByteOrder::plain;
@@ -328,6 +327,9 @@ void AppendRun::append_binary(std::size_t index) {
 }
 
 int AppendRun::run_inside() {
+    // Before any line: a console stream into OUT would write among its blocks.
+    current_ = settings_.out;
+    check_console_is_not_output(settings_.out);
     scale_ = checked_scale_rate(settings_, console_);
     looked_ = look_at_inputs(settings_.out, settings_.input_names, settings_.all);
     open_out();

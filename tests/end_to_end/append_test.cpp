@@ -208,5 +208,34 @@ TEST(AppendTest, ScaleAsTheConvertersRate) {
     EXPECT_TRUE(same_bytes(sandbox.read_file("d__bin.ztp"), sandbox.read_file("e/d__bin.ztp")));
 }
 
+// A console stream appended into OUT would put text among its blocks: the
+// run is refused on the other stream, or silently when both are OUT.
+TEST(AppendTest, ConsoleIntoOutIsRefusedLeavingItAsItWas) {
+    Sandbox sandbox;
+    sandbox.write_file("k_1.ztp", kSmallInput);
+    sandbox.write_file("k_2.ztp", kSmallInput);
+    ASSERT_EQ(sandbox.run({"k_1.ztp"}).exit_status, 0);
+    // An input that is missing, refused only after the check.
+    const std::string append =
+        std::string(ZURAVAVERE_APPEND_EXECUTABLE) + " --scale 1,5 k__bin.ztp k_2.ztp k_3.ztp";
+    struct Case {
+        std::string redirection;
+        Console console;
+    };
+    const std::vector<Case> cases = {
+        {" 2>> k__bin.ztp",
+         {"zuravavere-append: k__bin.ztp: standard error is the output file\n", "", 1}},
+        {" >> k__bin.ztp",
+         {"", "zuravavere-append: k__bin.ztp: standard output is the output file\n", 1}},
+        {" >> k__bin.ztp 2>&1", {"", "", 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.redirection);
+        expect_console(sandbox.run_program("/bin/sh", {"-c", "exec " + append + c.redirection}),
+                       c.console);
+        EXPECT_TRUE(same_bytes(small_output({1}), sandbox.read_file("k__bin.ztp")));
+    }
+}
+
 }  // namespace
 }  // namespace zuravavere::end_to_end
