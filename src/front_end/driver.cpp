@@ -11,6 +11,7 @@
 #include "front_end/scale_rate.h"
 #include "names/step_number.h"
 #include "names/step_order.h"
+#include "output/block_scan.h"
 #include "output/step_block.h"
 #include "reader/conversion_input.h"
 #include "reader/input_warnings.h"
@@ -72,6 +73,17 @@ void check_scale_rate(const RunSettings& settings, std::FILE* console) {
     }
 }
 
+// The warning for an earlier output that held whole blocks, which the run's
+// first block replaces; the empty text for any other.
+std::string replace_warning(const std::string& output_name, const FileIdentity& output) {
+    const std::optional<BlockScan> scan = scan_output_file(output_name, output);
+    if (!scan || scan->block_count == 0) {
+        return {};
+    }
+    return "replacing " + output_name + ", which held " + held_blocks_text(*scan) +
+           "; zuravavere-append adds steps to a file";
+}
+
 }  // namespace
 
 int run_conversion(const RunSettings& settings, const ConsoleSetup& console_setup) {
@@ -110,6 +122,10 @@ int run_conversion(const RunSettings& settings, const ConsoleSetup& console_setu
             output.emplace(settings.output_name, byte_order);
             series->output_opened(output->identity());
             report_open_warnings(console, output->open_warnings());
+            // Said only once the first block is on disk: a run that fails
+            // before then leaves the earlier output as it was.
+            warnings.warn_when_first_written(
+                replace_warning(settings.output_name, output->identity()));
         }
         // The input's line must reach the terminal before a progress line is
         // drawn under it; the report lines clear the progress line themselves.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include "common/file_failure.h"
 #include "output/output_error.h"
@@ -119,6 +120,67 @@ void BinaryOutput::write_all(const char* data, std::size_t size, std::int64_t of
         if (offset >= 0) {
             offset += written;
         }
+    }
+}
+
+void BinaryOutput::continue_at(std::int64_t end, format::ByteOrder order) {
+    order_ = order;
+    if (::lseek(file_.fd(), static_cast<off_t>(end), SEEK_SET) < 0) {
+        file_failure(path_, errno, kOutputWriteError);
+    }
+    flushed_bytes_ = end;
+    fill_ = 0;
+    // What the file held is kept: it is never truncated for this run's
+    // bytes, and a stop cuts it back to END at the least.
+    file_.whole_blocks().set_whole_end(end);
+    file_.whole_blocks().mark_reached();
+}
+
+void BinaryOutput::copy_from(int input_fd, std::int64_t offset, std::int64_t size) {
+    flush();
+    if (failed_) {
+        return;
+    }
+    if (!file_.whole_blocks().reached()) {
+        begin_writing();
+    }
+    auto from = static_cast<off64_t>(offset);
+    while (size > 0) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(size, INT_MAX));
+        const ssize_t copied = ::copy_file_range(input_fd, &from, file_.fd(), nullptr, wanted, 0);
+        if (copied < 0 && errno == EINTR) {
+            continue;
+        }
+        if (copied < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                           errno == EOPNOTSUPP || errno == EBADF)) {
+            // Another file system, a device, or an older kernel.
+            copy_through_buffer(input_fd, from, size);
+            return;
+        }
+        if (copied <= 0) {
+            // No error and no byte copied: the input ended before its scan said.
+            write_failed(copied < 0 ? errno : EIO);
+        }
+        size -= copied;
+        flushed_bytes_ += copied;
+    }
+}
+
+void BinaryOutput::copy_through_buffer(int input_fd, std::int64_t offset, std::int64_t size) {
+    while (size > 0) {
+        const auto wanted = static_cast<std::size_t>(
+            std::min<std::int64_t>(size, static_cast<std::int64_t>(kBufferSize)));
+        const ssize_t got = ::pread(input_fd, buffer_.data(), wanted, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            write_failed(got < 0 ? errno : EIO);
+        }
+        write_all(buffer_.data(), static_cast<std::size_t>(got), -1);
+        flushed_bytes_ += got;
+        offset += got;
+        size -= got;
     }
 }
 

@@ -98,6 +98,18 @@ class BinaryOutput {
     // The text's first 80 bytes, then zero bytes up to 80.
     void put_fixed80(std::string_view text);
 
+    // The file already holds whole blocks up to END (a header and its blocks),
+    // which this run adds to rather than replaces: writing continues at END,
+    // and a stop or failure cuts the file back to no less than END. Before
+    // anything is written; the file's words are in ORDER.
+    void continue_at(std::int64_t end, format::ByteOrder order);
+
+    // Copies SIZE bytes at OFFSET of the file open as INPUT_FD (in this
+    // file's byte order already) after what is written: inside the kernel
+    // where it can (copy_file_range), else through the buffer. Fatal "output
+    // file write error" when they cannot be copied.
+    void copy_from(int input_fd, std::int64_t offset, std::int64_t size);
+
     // Bytes written so far, buffered ones included.
     std::int64_t position() const noexcept {
         return flushed_bytes_ + static_cast<std::int64_t>(fill_);
@@ -125,6 +137,8 @@ class BinaryOutput {
     // Drops everything from OFFSET on; best effort, for failure paths.
     void cut_back(std::int64_t offset) noexcept;
     void write_all(const char* data, std::size_t size, std::int64_t offset);
+    // Copies through the buffer, where the kernel cannot copy.
+    void copy_through_buffer(int input_fd, std::int64_t offset, std::int64_t size);
     // Truncates the file for the run's first bytes.
     void begin_writing();
     [[noreturn]] void write_failed(int error_number);

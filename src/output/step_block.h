@@ -28,6 +28,17 @@ class ParticleFile {
     const std::vector<std::string>& open_warnings() const noexcept {
         return binary_.open_warnings();
     }
+    // The file holds a header of LABEL_COUNT variables, written otherwise
+    // than by a StepBlock (an existing file added to, or a header copied):
+    // every block must have that many.
+    void header_written(std::int32_t label_count) noexcept { header_label_count_ = label_count; }
+    // The file holds whole blocks up to END in ORDER, after a header of
+    // LABEL_COUNT variables: the run adds blocks to them (see
+    // BinaryOutput::continue_at).
+    void continue_at(std::int64_t end, format::ByteOrder order, std::int32_t label_count) {
+        binary_.continue_at(end, order);
+        header_label_count_ = label_count;
+    }
     // Flushes and closes; fatal "output file write error" when closing fails
     // or a write failed before.
     void close(BinaryOutput::CloseFunction close_file = ::close) { binary_.close(close_file); }

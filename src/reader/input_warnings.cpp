@@ -61,7 +61,9 @@ void InputWarnings::header_accepted(const Report& report, std::string_view input
 }
 
 void InputWarnings::points_written(const Report& report, std::string_view input_name,
-                                   const ParticleStep& step, float rate) const {
+                                   const ParticleStep& step, float rate) {
+    report.warning(first_written_);
+    first_written_.clear();
     report.warning(scaled_overflow_warning(input_name, step.scaled_overflows, rate));
 }
 

@@ -13,4 +13,8 @@ namespace zuravavere {
 // warning after the report lines before it, at every thread count.
 void print_warning(std::FILE* console, std::string_view text, std::FILE* warnings = stderr);
 
+// The command named before ": warning: ", "zuravavere" unless set; the one
+// setting of a process, made by its main before any warning.
+void name_warnings_after(const char* command) noexcept;
+
 }  // namespace zuravavere

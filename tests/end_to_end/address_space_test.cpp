@@ -33,7 +33,10 @@ std::string input_of(int points) {
 // The tool run on INPUTS under a limit of LIMIT_KIB on the address space,
 // with the stack limit most systems set (which threads once took as their
 // stack size: 64 of them did not fit under 600,000 KiB).
+// Each starts without the output of the run before it, which it would warn
+// that it replaces.
 ToolResult run_limited(Sandbox& sandbox, const Names& inputs, int limit_kib, int threads) {
+    sandbox.remove_outputs();
     const std::string script =
         "ulimit -s 8192 2>/dev/null; ulimit -v \"$LIMIT\" && exec \"$0\" \"$@\"";
     std::vector<std::string> arguments = {"-c", script, ZURAVAVERE_EXECUTABLE};

@@ -127,12 +127,15 @@ TEST(FailureMessageTest, RepeatedOnStandardErrorWhenStandardOutputGoesElsewhere)
 
             // Standard output a pipe of its own, then a file.
             const ToolResult piped = sandbox.run(run.arguments, environment);
+            sandbox.remove_outputs();
             const ToolResult to_file = sandbox.run_program(
                 "/bin/sh", {"-c", "exec " + shell_words(run.arguments) + " > console.txt"},
                 environment);
             const Bytes console = sandbox.read_file("console.txt");
             // Both streams into one pipe, then into one file: said once.
+            sandbox.remove_outputs();
             const ToolResult merged = sandbox.run(run.arguments, environment, Streams::merged);
+            sandbox.remove_outputs();
             const ToolResult to_one_file = sandbox.run_program(
                 "/bin/sh", {"-c", "exec " + shell_words(run.arguments) + " > both.txt 2>&1"},
                 environment);
@@ -177,6 +180,7 @@ TEST(FailureMessageTest, TerminalsGetTheMessageOnceInTheirEncoding) {
             const Bytes errors = sandbox.read_file("errors.txt");
             // Standard output in a file, standard error on the terminal: the
             // repeat there in the terminal's encoding, the file in Shift-JIS.
+            sandbox.remove_outputs();
             const ToolResult error_on_terminal = sandbox.run_program(
                 kScript, {"-qec", shell_words(run.arguments) + " > console.txt", "/dev/null"},
                 utf8);

@@ -212,6 +212,15 @@ bool Sandbox::exists(const std::string& name) const {
     return std::filesystem::exists(folder_ / name);
 }
 
+void Sandbox::remove_outputs() const {
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() >= 8 && name.ends_with("_bin.ztp")) {
+            std::filesystem::remove(entry.path());
+        }
+    }
+}
+
 Bytes Sandbox::read_file(const std::string& name) const {
     std::ifstream file(folder_ / name, std::ios::binary);
     if (!file.good()) {
@@ -235,6 +244,12 @@ std::vector<std::string> Sandbox::files() const {
 ToolResult Sandbox::run(const std::vector<std::string>& arguments,
                         const std::vector<std::string>& environment, Streams streams) {
     return spawn(ZURAVAVERE_EXECUTABLE, "zuravavere", arguments, environment, streams);
+}
+
+ToolResult Sandbox::run_append(const std::vector<std::string>& arguments,
+                               const std::vector<std::string>& environment, Streams streams) {
+    return spawn(ZURAVAVERE_APPEND_EXECUTABLE, "zuravavere-append", arguments, environment,
+                 streams);
 }
 
 ToolResult Sandbox::run_dump(const std::vector<std::string>& arguments) {

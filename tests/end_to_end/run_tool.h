@@ -1,7 +1,7 @@
-// Runs the built zuravavere executable (or zuravavere-dump, or a helper program such as the input
-// generator) in a temporary folder of its own and captures everything it
-// leaves behind: both console streams byte for byte, the exit status the shell
-// would see, and the files in the folder.
+// Runs the built zuravavere executable (or zuravavere-dump, zuravavere-append, or a helper program
+// such as the input generator) in a temporary folder of its own and captures everything it leaves
+// behind: both console streams byte for byte, the exit status the shell would see, and the files in
+// the folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -59,6 +59,9 @@ class Sandbox {
     // Copies a file of the fixtures folder under NAME.
     void copy_fixture(const std::string& fixture, const std::string& name);
     bool exists(const std::string& name) const;
+    // Removes every *_bin.ztp of the folder: a run after it starts without an
+    // earlier output, which it would warn that it replaces.
+    void remove_outputs() const;
     // The file's bytes; a test failure (and no bytes) when it is missing.
     Bytes read_file(const std::string& name) const;
     // Every regular file below the folder, relative and sorted.
@@ -72,6 +75,10 @@ class Sandbox {
     ToolResult run(const std::vector<std::string>& arguments,
                    const std::vector<std::string>& environment = {},
                    Streams streams = Streams::separate);
+    // Runs zuravavere-append the same way, argv[0] "zuravavere-append".
+    ToolResult run_append(const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& environment = {},
+                          Streams streams = Streams::separate);
     // Runs zuravavere-dump the same way, argv[0] "zuravavere-dump".
     ToolResult run_dump(const std::vector<std::string>& arguments);
     // Runs the executable at PROGRAM the same way, with argv[0] its path.

@@ -57,10 +57,12 @@ TEST(StandardOutputTest, FailingConsoleLeavesTheRunAsItWas) {
             const std::vector<std::string> files = sandbox.files();
             const Bytes output =
                 sandbox.exists("ex__bin.ztp") ? sandbox.read_file("ex__bin.ztp") : Bytes{};
+            sandbox.remove_outputs();
             const ToolResult closed =
                 sandbox.run(c.arguments, environment, Streams::output_pipe_closed);
             const Bytes closed_output =
                 sandbox.exists("ex__bin.ztp") ? sandbox.read_file("ex__bin.ztp") : Bytes{};
+            sandbox.remove_outputs();
             const ToolResult full =
                 sandbox.run(c.arguments, environment, Streams::output_device_full);
 
@@ -95,6 +97,7 @@ TEST(StandardOutputTest, ClosedConsoleDescriptorsLeaveTheOutputAlone) {
 
         const ToolResult output_closed = sandbox.run(names, environment, Streams::output_closed);
         const Bytes first_output = sandbox.read_file("ex__bin.ztp");
+        sandbox.remove_outputs();
         const ToolResult console_closed = sandbox.run(names, environment, Streams::console_closed);
 
         expect_console(output_closed,

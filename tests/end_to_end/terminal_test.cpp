@@ -45,6 +45,7 @@ TEST_F(TerminalTest, LargeInputShowsAProgressLineOnTheTerminalOnly) {
     const ToolResult on_terminal =
         run_on_terminal(sandbox, std::string(ZURAVAVERE_EXECUTABLE) + " big_1.ztp > console.txt");
     const Bytes terminal_output = sandbox.read_file("big__bin.ztp");
+    sandbox.remove_outputs();
     const ToolResult to_files = sandbox.run({"big_1.ztp"});
 
     EXPECT_EQ(on_terminal.exit_status, 0);
@@ -66,6 +67,20 @@ TEST_F(TerminalTest, LargeInputShowsAProgressLineOnTheTerminalOnly) {
     EXPECT_EQ(to_files.standard_error, "");
     EXPECT_TRUE(same_bytes(to_bytes(to_files.standard_output), sandbox.read_file("console.txt")));
     EXPECT_TRUE(same_bytes(terminal_output, sandbox.read_file("big__bin.ztp")));
+
+    // zuravavere-append draws the same line there, and its own line goes to
+    // standard output alone.
+    const ToolResult appended =
+        run_on_terminal(sandbox, std::string(ZURAVAVERE_APPEND_EXECUTABLE) +
+                                     " new__bin.ztp big_1.ztp > appended.txt");
+    EXPECT_EQ(appended.exit_status, 0);
+    ASSERT_EQ(appended.standard_output.rfind(kErase + "big_1.ztp:   0.0%", 0), 0u)
+        << appended.standard_output;
+    EXPECT_EQ(appended.standard_output.substr(appended.standard_output.size() - kErase.size()),
+              kErase);
+    EXPECT_TRUE(same_bytes(to_bytes("appended big_1.ztp: step 1, 450000 particles\n"),
+                           sandbox.read_file("appended.txt")));
+    EXPECT_TRUE(same_bytes(terminal_output, sandbox.read_file("new__bin.ztp")));
 }
 
 TEST_F(TerminalTest, SmallInputsShowNoProgressLine) {
@@ -109,6 +124,7 @@ TEST_F(TerminalTest, JapaneseLinesFollowTheTerminalsLocale) {
 
         const ToolResult on_terminal = run_on_terminal(
             sandbox, std::string(ZURAVAVERE_EXECUTABLE) + " ex_12.ztp", c.environment);
+        sandbox.remove_outputs();
         const ToolResult piped = sandbox.run({"ex_12.ztp"}, c.environment);
 
         expect_console(on_terminal, {with_crlf(before + c.lines), "", 0});

@@ -60,6 +60,7 @@ void expect_warned_run(const WarnedRun& run) {
 
         const ToolResult separate = sandbox.run(run.arguments, threads(count));
         const Bytes output = sandbox.read_file(run.output);
+        sandbox.remove_outputs();
         const ToolResult merged = sandbox.run(run.arguments, threads(count), Streams::merged);
 
         expect_console(separate, run.console);
@@ -316,6 +317,53 @@ TEST(WarningTest, CoordinatesBeyondTheFloatRangeOnceScaled) {
                    second.substr(line),
          .output = "ex__bin.ztp",
          .output_bytes = file.bytes()});
+}
+
+// The converter's first whole block replaces an earlier output that held
+// whole blocks: one warning, where the first input's warnings go, the same
+// with both streams on one console at every thread count. A run that fails
+// before then leaves that output as it was, and says nothing of replacing
+// it; an earlier file of no whole block is replaced without a word.
+TEST(WarningTest, ReplacingAnOutputThatHeldWholeBlocks) {
+    const std::string replacing =
+        "zuravavere: warning: replacing r__bin.ztp, which held 3 blocks (steps 1 to 3 as stored, "
+        "first and last); zuravavere-append adds steps to a file\n";
+    const std::string report = "---\n" + small_report("r_4.ztp", "r__bin.ztp", 4, 316);
+    const std::string merged = "---\n" + input_line("r_4.ztp", "r__bin.ztp") + replacing +
+                               step_report(4, "2.000000", 2) + byte_counts(kSmallInputSize, 316);
+    for (const std::string& count : kThreadCounts) {
+        SCOPED_TRACE("threads " + count);
+        Sandbox sandbox;
+        for (const char* name : {"r_1.ztp", "r_2.ztp", "r_3.ztp", "r_4.ztp"}) {
+            sandbox.write_file(name, kSmallInput);
+        }
+        sandbox.write_file("r_5.ztp", kSmallHeader + "2\n0 0 0 1 2\n");
+        const Bytes three = small_output({1, 2, 3});
+        const std::string three_text(three.begin(), three.end());
+
+        sandbox.write_file("r__bin.ztp", three_text);
+        const ToolResult failed = sandbox.run({"r_5.ztp"}, threads(count));
+        EXPECT_EQ(failed.exit_status, 1);
+        EXPECT_EQ(failed.standard_error.find("replacing"), std::string::npos)
+            << failed.standard_error;
+        EXPECT_TRUE(same_bytes(three, sandbox.read_file("r__bin.ztp")));
+
+        expect_console(sandbox.run({"r_4.ztp"}, threads(count)), {report, replacing, 0});
+        EXPECT_TRUE(same_bytes(small_output({4}), sandbox.read_file("r__bin.ztp")));
+
+        sandbox.write_file("r__bin.ztp", three_text);
+        const ToolResult both = sandbox.run({"r_4.ztp"}, threads(count), Streams::merged);
+        EXPECT_EQ(both.standard_output, merged);
+        EXPECT_EQ(both.exit_status, 0);
+
+        expect_console(sandbox.run({"r_4.ztp"}, threads(count)),
+                       {report,
+                        "zuravavere: warning: replacing r__bin.ztp, which held 1 block (step 4 "
+                        "as stored); zuravavere-append adds steps to a file\n",
+                        0});
+        sandbox.write_file("r__bin.ztp", "notes\n");
+        expect_console(sandbox.run({"r_4.ztp"}, threads(count)), {report, "", 0});
+    }
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 # The manual pages must show what the programs print: zuravavere(1) every
 # line of the usage text and, as an entry of its own, every message on
 # standard error; zuravavere-dump(1) its usage line and the reason a build
-# without pictures gives for --plot. The texts are taken from the sources, so
+# without pictures gives for --plot; zuravavere-append(1) its usage line and
+# the text of every reason it gives. The texts are taken from the sources, so
 # a changed or new one fails here until the page follows.
 set -u
 groff=$1
@@ -21,7 +22,7 @@ trap 'rm -rf "$work"' EXIT
 render() {
     "$groff" -man -Tascii -rHY=0 -rLL=250n -P-cbou "$1" | sed 's/^[[:space:]]*//; s/[[:space:]]*$//'
 }
-for page in zuravavere zuravavere-dump; do
+for page in zuravavere zuravavere-dump zuravavere-append; do
     render "$source_dir/man/$page.1" > "$work/$page.txt"
     if [ ! -s "$work/$page.txt" ]; then
         echo "FAILED: man/$page.1 does not render"
@@ -76,4 +77,33 @@ expect_constant() {
 }
 expect_constant dump/dump_command_line.h kDumpUsage '\\n' ""
 expect_constant dump/plot_drawing.h kNoPicturesNote "" "--plot: "
+
+# zuravavere-append(1): its usage line, and the opening text of every reason
+# given to append_failure or append_usage_mistake, anywhere on the page (a
+# reason may be wrapped in the rendered text, so the page is one line here).
+usage=$(tr '\n' ' ' < "$source_dir/src/append/append_command_line.h" |
+    sed -n 's/.*kAppendUsage =[[:space:]]*"\([^"]*\)\\n";.*/\1/p')
+if [ -z "$usage" ]; then
+    echo "FAILED: kAppendUsage was not found in src/append/append_command_line.h"
+    failures=$((failures + 1))
+else
+    expect_line zuravavere-append "$usage"
+fi
+tr '\n' ' ' < "$work/zuravavere-append.txt" | tr -s ' ' > "$work/append-page"
+perl -0777 -ne 'while (/(?:append_failure\(\s*[\w.()_]+,\s*(?:std::string\()?|append_usage_mistake\(\s*(?:std::string\(name\)\s*\+\s*)?)"([^"]+)"/g) { print "$1\n" }' \
+    "$source_dir"/src/append/*.cpp | sed 's/^[[:space:]]*//; s/[[:space:]]*$//' | sort -u > "$work/reasons"
+if [ "$(wc -l < "$work/reasons")" -lt 8 ]; then
+    echo "FAILED: the reasons were not found in src/append/"
+    failures=$((failures + 1))
+fi
+while IFS= read -r reason; do
+    if ! grep -qF -- "$reason" "$work/append-page"; then
+        echo "FAILED: zuravavere-append(1) does not show \"$reason\""
+        failures=$((failures + 1))
+    fi
+done < "$work/reasons"
+for text in "truncate -s" "no whole block from byte" "left out" "skipped" "appended"; do
+    grep -qF -- "$text" "$work/append-page" ||
+        { echo "FAILED: zuravavere-append(1) does not show \"$text\""; failures=$((failures + 1)); }
+done
 exit $((failures != 0))

@@ -2,7 +2,8 @@
 # Usage: install_and_run.sh CMAKE BUILD-DIR SOURCE-DIR BINDIR MANDIR MAN DATADIR PYTHON
 # Installs the build into a fresh prefix, then runs the installed programs on
 # a copy of the example series: the converter must succeed and write the
-# series' 1380 bytes, the inspector must read them back, both manual pages
+# series' 1380 bytes, the inspector must read them back, the appender must
+# grow the first step's file into the same bytes, every manual page
 # must be installed (and found by man, when MAN is not empty), and PYTHON
 # must import the installed Python package from DATADIR/zuravavere/python,
 # read the series' output with it and tell the installed dump's version.
@@ -28,10 +29,10 @@ fail() {
 "$cmake" --install "$build_dir" --prefix "$prefix" > "$work/install.log" 2>&1 ||
     { cat "$work/install.log"; fail "cmake --install $build_dir --prefix $prefix"; }
 
-for program in zuravavere zuravavere-dump; do
+for program in zuravavere zuravavere-dump zuravavere-append; do
     [ -x "$prefix/$bindir/$program" ] || fail "$program is not installed in $bindir"
 done
-for page in zuravavere.1 zuravavere-dump.1; do
+for page in zuravavere.1 zuravavere-dump.1 zuravavere-append.1; do
     cmp -s "$source_dir/man/$page" "$prefix/$mandir/man1/$page" ||
         fail "$page is not installed as it is in man/, in $mandir/man1"
 done
@@ -54,6 +55,12 @@ status=$?
 tail -n 1 report.txt | grep -qx '3 blocks, 36 particles, 1380 bytes' ||
     { cat report.txt; fail "zuravavere-dump does not count 3 blocks of 12 particles"; }
 
+mkdir grown && cp run_0100.ztp grown/ && (cd grown && "$prefix/$bindir/zuravavere" run_0100.ztp > /dev/null) ||
+    fail "zuravavere run_0100.ztp in grown/"
+"$prefix/$bindir/zuravavere-append" grown/run__bin.ztp run_0*.ztp > appended.txt 2> errors.txt ||
+    { cat appended.txt errors.txt; fail "zuravavere-append failed"; }
+cmp -s run__bin.ztp grown/run__bin.ztp || fail "the appended file differs from the converted one"
+
 module_dir=$prefix/$datadir/zuravavere/python
 package=zuravavere_particles
 for source in "$source_dir/python/$package"/*.py; do
@@ -74,7 +81,7 @@ print(zp.__file__, [block.step for block in particles.blocks], particles.particl
     fail "the installed package reads \"$summary\", not 3 blocks of 36 particles from $module_dir, version \"$version\""
 
 if [ -n "$man" ]; then
-    for page in zuravavere zuravavere-dump; do
+    for page in zuravavere zuravavere-dump zuravavere-append; do
         found=$(MANPATH="$prefix/$mandir" "$man" -w "$page" 2>/dev/null)
         [ "$found" = "$prefix/$mandir/man1/$page.1" ] ||
             fail "man -w $page finds \"$found\", not the installed page"
