@@ -4,7 +4,8 @@
 # reader there: "pvpython" runs paraview_reader_test.py in pvpython with the
 # TEST-ARGUMENTs, "gui" opens the examples' converted series in ParaView's
 # GUI through gui_open_check.py. Both run under xvfb-run -a. Without pvpython
-# (or paraview) or xvfb-run the test reports itself skipped (status 77),
+# (or paraview), xvfb-run or the xauth it calls the test reports itself
+# skipped (status 77),
 # unless ZURAVAVERE_REQUIRE_PARAVIEW=1 (make test-paraview): then that fails.
 set -u
 mode=$1
@@ -20,13 +21,13 @@ case $mode in
     gui) client=paraview ;;
     *) echo "unknown mode $mode"; exit 2 ;;
 esac
-for program in "$client" xvfb-run; do
+for program in "$client" xvfb-run xauth; do
     if ! command -v "$program" > /dev/null 2>&1; then
         if [ "${ZURAVAVERE_REQUIRE_PARAVIEW:-0}" = 1 ]; then
             echo "FAILED: $program is not installed"
             exit 1
         fi
-        echo "skipped: $program is not installed (apt-get install python3-paraview xvfb)"
+        echo "skipped: $program is not installed (apt-get install python3-paraview xvfb xauth)"
         exit 77
     fi
 done
