@@ -410,7 +410,7 @@ def main():
     print("\nRatios (of medians)")
     for what, ratio, bound in summary:
         target = f"target <= {bound}x: {verdict(ratio, bound)}" if bound else ""
-        print(f"  {what:52} {ratio:6.2f}x  {target}")
+        print(f"  {what:58} {ratio:6.2f}x  {target}")
 
 
 if __name__ == "__main__":
