@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets.
-.PHONY: all build test test-paraview test-noplot tsan fuzz demo bench bench-build bench-micro bench-dump bench-memory bench-dump-memory bench-paraview bench-python bench-clean clean \
+.PHONY: all build test test-paraview test-noplot tsan fuzz demo bench bench-build bench-micro bench-dump bench-append bench-memory bench-dump-memory bench-paraview bench-python bench-clean clean \
         format format-check tidy
 
 all: build
@@ -102,6 +102,13 @@ bench-dump: bench-build
 	bench/dump_export_bench.sh build/bench
 	bench/dump_plot_bench.sh build/bench
 	bench/repeated_names_bench.py build/bench
+
+# zuravavere-append against the converter on text inputs, against cat and cp
+# on a 288 MB binary input, and one step onto a 2.4 GB output of 4,096
+# blocks against one of 1 block (BENCH_RUNS timed runs each, default 5).
+BENCH_RUNS ?= 5
+bench-append: bench-build
+	bench/append_bench.py build/bench --runs $(BENCH_RUNS)
 
 # Peak memory on endless streams of one byte into the items of a file.
 bench-memory: bench-build
