@@ -16,7 +16,9 @@ Three parts, each a table of medians and their ratios:
           file) appended to an OUT of 4,096 blocks (2.4 GB) and to an OUT of
           1 block, with OUT's pages in the page cache (warm) and dropped
           from it (cold: posix_fadvise DONTNEED after a sync, which needs no
-          root); target: the large OUT's time at most 1.1x the 1-block OUT's.
+          root), and cat OUT > /dev/null for scale; target: the bytes read at
+          most 1.1x the 1-block OUT's (the step costs the step, not the
+          file). The time is shown beside the time of reading the whole OUT.
           Each run's bytes read come from /proc/PID/io of the child, read
           after it ended and before it was reaped: rchar (bytes that read
           calls and copy_file_range returned) and read_bytes (fetched from
@@ -363,9 +365,11 @@ def large_part(programs, paths, work, runs, summary):
             one = cases[(cache, kind, 1)].median()
             for blocks in (FEW_BLOCKS, LARGE_BLOCKS):
                 summary.append((f"large OUT: {blocks} / 1 block time, {kind} step, {cache}",
-                                cases[(cache, kind, blocks)].median() / one, 1.1))
+                                cases[(cache, kind, blocks)].median() / one, None))
             many = cases[(cache, kind, LARGE_BLOCKS)].median()
             whole_read = cases[(cache, "cat", LARGE_BLOCKS)].median()
+            summary.append((f"large OUT: {LARGE_BLOCKS} blocks, {kind} step / cat OUT, {cache}",
+                            many / whole_read, None))
             print(f"{kind} step, {cache}: {(many - one) / (LARGE_BLOCKS - 1) * 1e6:.2f} us more "
                   f"a block of OUT; onto {LARGE_BLOCKS} blocks / cat of them: "
                   f"{many / whole_read:.3f}x")
