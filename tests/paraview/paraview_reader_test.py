@@ -298,6 +298,20 @@ class ParaViewReaderTest(unittest.TestCase):
                 self.assertIn(f"zuravavere reader: {message}", messages.text)
                 self.assertEqual(time_values(reader), [])
 
+    def test_what_is_not_a_regular_file_is_reported_not_raised(self):
+        fifo = os.path.join(self.folder, "fifo__bin.ztp")
+        os.mkfifo(fifo)
+        folder = os.path.join(self.folder, "folder__bin.ztp")
+        os.mkdir(folder)
+        for path in (fifo, folder):
+            with self.subTest(path=os.path.basename(path)):
+                with Messages() as messages:
+                    reader = paraview.simple.ZuravavereParticleReader(FileName=path)
+                    reader.UpdatePipeline()
+                self.assertIn(f"zuravavere reader: {path}: not a regular file", messages.text)
+                self.assertNotIn("Traceback", messages.text)
+                self.assertEqual(time_values(reader), [])
+
     def test_a_picture_shows_the_particles(self):
         examples = os.path.join(self.folder, "examples")
         os.mkdir(examples)
