@@ -250,7 +250,9 @@ class ZuravavereParticleReader(VTKPythonAlgorithmBase):
             return None
         try:
             return zp.read(self._file_name)
-        except zp.ParticleFileError as error:
+        except ValueError as error:
+            # A ParticleFileError, or a name that is not of a regular file:
+            # each message names the file.
             _report_error(str(error))
         except OSError as error:
             _report_error(f"{self._file_name}: {error.strerror or error}")

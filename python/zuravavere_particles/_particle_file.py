@@ -233,7 +233,9 @@ def read(
     particle file, OSError when the file cannot be opened or mapped.
     """
     name = os.fspath(path)
-    fd = os.open(name, os.O_RDONLY | os.O_CLOEXEC)
+    # Without O_NONBLOCK, opening a FIFO would wait for a writer before the
+    # check below could refuse it; a regular file's reads never block.
+    fd = os.open(name, os.O_RDONLY | os.O_CLOEXEC | os.O_NONBLOCK)
     try:
         status = os.fstat(fd)
         if not stat.S_ISREG(status.st_mode):

@@ -236,6 +236,42 @@ class ParaViewReaderTest(unittest.TestCase):
                     self.assertEqual(data.GetPointData().GetArray(name).GetRange(), expected, name)
                 self.assertEqual(names[-1], "number")
 
+    def test_each_step_reads_its_own_block_and_no_other(self):
+        """Of the records, a time step reads its block's bytes alone (the
+        walk over the block headers reads 12 bytes a block), and a step
+        shown again reads nothing new."""
+        status, output, errors = support.dump(self.series, "--json")
+        self.assertEqual(status, 0, errors)
+        document = json.loads(output)
+        record_size = 4 * (4 + len(document["variables"]))
+        spans, offset = [], 96 + 80 * len(document["variables"])
+        for block in document["blocks"]:
+            size = 12 + block["particles"] * record_size
+            spans.append((offset, size))
+            offset += size
+        reads = []
+        real_preadv = os.preadv
+
+        def counted_preadv(fd, buffers, at):
+            reads.append((at, sum(len(buffer) for buffer in buffers)))
+            return real_preadv(fd, buffers, at)
+
+        reader = self.open(self.series)
+        reader.UpdatePipelineInformation()
+        values = time_values(reader)
+        os.preadv = counted_preadv
+        try:
+            # Block 1 twice in a row: the second update reads nothing.
+            for index, expected in ((2, [spans[2]]), (0, [spans[0]]), (1, [spans[1]]), (1, [])):
+                with self.subTest(block=index, expected=expected):
+                    reads.clear()
+                    data = output_at(reader, values[index])
+                    self.assertEqual(data.GetFieldData().GetArray("step").GetValue(0),
+                                     document["blocks"][index]["step"])
+                    self.assertEqual(reads, expected)
+        finally:
+            os.preadv = real_preadv
+
     def test_array_names_are_those_of_the_vtk_export(self):
         odd = os.path.join(self.folder, "odd__bin.ztp")
         labels = [b"u", b"u", b"number", b"   ", b"\x83\x6f\x83\x43", b"a & b", b"u_2", b"tab\t"]
@@ -296,6 +332,20 @@ class ParaViewReaderTest(unittest.TestCase):
                     reader = self.open(path)
                     reader.UpdatePipeline()
                 self.assertIn(f"zuravavere reader: {message}", messages.text)
+                self.assertEqual(time_values(reader), [])
+
+    def test_what_is_not_a_regular_file_is_reported_not_raised(self):
+        fifo = os.path.join(self.folder, "fifo__bin.ztp")
+        os.mkfifo(fifo)
+        folder = os.path.join(self.folder, "folder__bin.ztp")
+        os.mkdir(folder)
+        for path in (fifo, folder):
+            with self.subTest(path=os.path.basename(path)):
+                with Messages() as messages:
+                    reader = paraview.simple.ZuravavereParticleReader(FileName=path)
+                    reader.UpdatePipeline()
+                self.assertIn(f"zuravavere reader: {path}: not a regular file", messages.text)
+                self.assertNotIn("Traceback", messages.text)
                 self.assertEqual(time_values(reader), [])
 
     def test_a_picture_shows_the_particles(self):

@@ -4,6 +4,7 @@ which must refuse the same bytes with the same message; files that are only
 unusual (no blocks, blocks without particles) read as the dump reads them."""
 
 import os
+import signal
 import struct
 import tempfile
 import unittest
@@ -203,6 +204,33 @@ class CorruptFiles(unittest.TestCase):
                 self.assertEqual((status, output), (1, b""))
                 self.assertEqual(errors.decode(), f"zuravavere-dump: {message}\n")
                 path.unlink()
+
+    def test_what_is_not_a_regular_file_is_refused_at_once(self):
+        """A FIFO (which would wait for a writer to open it) and a folder are
+        refused as they are opened, by name, not read."""
+        fifo = Path(self.directory.name) / "fifo__bin.ztp"
+        os.mkfifo(fifo)
+        folder = Path(self.directory.name) / "folder__bin.ztp"
+        folder.mkdir()
+
+        def waited(*_):
+            raise TimeoutError("read() waits on the FIFO for a writer")
+
+        previous = signal.signal(signal.SIGALRM, waited)
+        try:
+            for path in (fifo, folder):
+                with self.subTest(path=path.name):
+                    signal.setitimer(signal.ITIMER_REAL, 5)
+                    try:
+                        with self.assertRaises(ValueError) as raised:
+                            zp.read(path)
+                    finally:
+                        signal.setitimer(signal.ITIMER_REAL, 0)
+                    self.assertEqual(str(raised.exception),
+                                     f"{path}: not a regular file: a particle file is read "
+                                     "at offsets")
+        finally:
+            signal.signal(signal.SIGALRM, previous)
 
     def test_unusual_files_read_as_the_dump_reads_them(self):
         for number, (case, make, counts) in enumerate(UNUSUAL_BUT_VALID):
