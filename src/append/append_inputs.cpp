@@ -8,9 +8,9 @@
 #include <system_error>
 
 #include "append/append_failure.h"
-#include "front_end/command_line.h"
 #include "names/step_number.h"
 #include "names/step_text.h"
+#include "run_setup/operand_cleaning.h"
 
 namespace zuravavere::append {
 

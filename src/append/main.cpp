@@ -11,10 +11,10 @@
 #include "append/run_append.h"
 #include "common/stop_signals.h"
 #include "common/tool_exit.h"
-#include "front_end/console_setup.h"
-#include "front_end/standard_output.h"
 #include "output/whole_blocks.h"
 #include "report/warning.h"
+#include "run_setup/console_setup.h"
+#include "run_setup/standard_output.h"
 
 namespace {
 

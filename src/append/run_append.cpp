@@ -15,9 +15,6 @@
 #include "append/append_lines.h"
 #include "append/block_copy.h"
 #include "conversion/input_series.h"
-#include "front_end/console_into_output.h"
-#include "front_end/scale_rate.h"
-#include "front_end/thread_count.h"
 #include "names/step_order.h"
 #include "output/block_scan.h"
 #include "output/particle_writer.h"
@@ -25,6 +22,9 @@
 #include "reader/input_warnings.h"
 #include "report/progress_line.h"
 #include "report/warning.h"
+#include "run_setup/console_into_output.h"
+#include "run_setup/scale_rate.h"
+#include "run_setup/thread_count.h"
 
 namespace zuravavere::append {
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "common/tool_exit.h"
-#include "front_end/scale_rate.h"
 #include "front_end/usage.h"
 #include "names/output_name.h"
-#include "names/single_byte_search.h"
 #include "names/step_text.h"
+#include "run_setup/operand_cleaning.h"
+#include "run_setup/scale_rate.h"
 
 namespace zuravavere {
 
@@ -31,22 +31,6 @@ void add_operand(RunSettings& settings, const char* argument) {
 }
 
 }  // namespace
-
-float read_scale_factor(std::string_view text) {
-    return read_scale_rate(text).rate;
-}
-
-void clean_argument(std::string& text) {
-    const std::size_t start = text.find_first_not_of(" \"'");
-    if (start == std::string::npos) {
-        text.clear();
-        return;
-    }
-    // A '|' that is the second byte of a double-byte character is part of
-    // the name; quotes never are.
-    const std::size_t length = find_single_byte_of(std::string_view(text).substr(start), "|\"'");
-    text = text.substr(start, length);
-}
 
 RunSettings parse_command_line(int argc, char* argv[]) {
     RunSettings settings;

@@ -7,8 +7,6 @@
 
 #include "common/tool_exit.h"
 #include "conversion/input_series.h"
-#include "front_end/console_into_output.h"
-#include "front_end/scale_rate.h"
 #include "names/step_number.h"
 #include "names/step_order.h"
 #include "output/block_scan.h"
@@ -18,6 +16,8 @@
 #include "report/progress_line.h"
 #include "report/report.h"
 #include "report/warning.h"
+#include "run_setup/console_into_output.h"
+#include "run_setup/scale_rate.h"
 
 namespace zuravavere {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "front_end/console_setup.h"
 #include "front_end/run_settings.h"
+#include "run_setup/console_setup.h"
 
 namespace zuravavere {
 

@@ -13,11 +13,11 @@
 #include "common/stop_signals.h"
 #include "common/tool_exit.h"
 #include "front_end/command_line.h"
-#include "front_end/console_setup.h"
 #include "front_end/driver.h"
-#include "front_end/standard_output.h"
-#include "front_end/thread_count.h"
 #include "output/whole_blocks.h"
+#include "run_setup/console_setup.h"
+#include "run_setup/standard_output.h"
+#include "run_setup/thread_count.h"
 
 namespace {
 

@@ -2,12 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
-#include <cstdint>
-
-#include <bit>
-
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -42,49 +36,6 @@ class CommandLine : public ::testing::Test {
     void TearDown() override { unsetenv("POSIXLY_CORRECT"); }
 };
 
-TEST_F(CommandLine, CleanArgumentTable) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"run.ztp", "run.ztp"},
-        {"\"run.ztp\"", "run.ztp"},
-        {"'run.ztp'", "run.ztp"},
-        {" \" 'a b.ztp ", "a b.ztp "},  // inner and trailing spaces stay
-        {"a.ztp|b", "a.ztp"},
-        {"a'b", "a"},
-        {"\"\"", ""},
-        {"|x", ""},
-        {"\tx", "\tx"},  // tabs are not skipped
-        {"", ""},
-        // A '|' that is the second byte of a Shift-JIS character belongs to
-        // it; bytes pair from the start of the cleaned text, left to right.
-        {"\x83\x7C_0001.ztp", "\x83\x7C_0001.ztp"},
-        {"\x83\x7C_1.ztp|b", "\x83\x7C_1.ztp"},
-        {"\x83\x83|b.ztp", "\x83\x83"},
-        {"\x83\x83\x83|b.ztp", "\x83\x83\x83|b.ztp"},
-        {"\"\x83\x7C.ztp\"", "\x83\x7C.ztp"},
-        {" \x83\x7C", "\x83\x7C"},
-        {"a\x81\x7C|b", "a\x81\x7C"},
-        {"\x9F\x7C\xE0\x7C\xFC\x7C|", "\x9F\x7C\xE0\x7C\xFC\x7C"},
-        // No pair: a byte outside the first-byte ranges, or one whose next
-        // byte is no second byte, leaves the '|' after it a cut.
-        {"\x80|b", "\x80"},
-        {"\xA0|b", "\xA0"},
-        {"\xFD|b", "\xFD"},
-        {"\x83\x20|b", "\x83\x20"},
-        {"\x83\x7F|b", "\x83\x7F"},
-        {"\x83\xFD|b", "\x83\xFD"},
-        {"a|\x83", "a"},
-        {"b\x83", "b\x83"},  // a lone first byte at the end is the lexer's to refuse
-        // Quotes are never second bytes.
-        {"\x83\"b", "\x83"},
-        {"\x83'b", "\x83"},
-    };
-    for (const auto& [raw, cleaned] : cases) {
-        std::string text = raw;
-        clean_argument(text);
-        EXPECT_EQ(text, cleaned) << raw;
-    }
-}
-
 TEST_F(CommandLine, OptionsSetTheirFieldsAndOperandsBecomeInputs) {
     const RunSettings settings = parse({"-s", "run_0100.ztp", "-v", "\"run_0200.ztp\"", "''"});
     EXPECT_TRUE(settings.debug_mode);
@@ -115,22 +66,6 @@ TEST_F(CommandLine, ScaleFactorForms) {
         EXPECT_TRUE(settings.scale_given);
         EXPECT_EQ(settings.scale_factor, c.scale);
         EXPECT_EQ(settings.input_names, c.inputs);
-    }
-}
-
-// The number at the start, read as a point line's numbers are read.
-TEST(ReadScaleFactor, NumberAtTheStartOrOne) {
-    const float infinity = std::numeric_limits<float>::infinity();
-    const std::pair<const char*, float> cases[] = {
-        {"2.5", 2.5f}, {"2.5abc", 2.5f}, {"-1", -1.0f},  {"1e3", 1000.0f},
-        {".5", 0.5f},  {"1e", 1.0f},     {"0x10", 0.0f}, {"1e39", infinity},
-        {"inf", 1.0f}, {"nan", 1.0f},    {"", 1.0f},     {"  -0.25 ", -0.25f},
-        {"-0", -0.0f}, {"+", 1.0f},      {"0.1", 0.1f},  {"infinity", 1.0f},
-    };
-    for (const auto& [text, expected] : cases) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(read_scale_factor(text)),
-                  std::bit_cast<std::uint32_t>(expected));
     }
 }
 

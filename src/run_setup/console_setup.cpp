@@ -1,4 +1,4 @@
-#include "front_end/console_setup.h"
+#include "run_setup/console_setup.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "front_end/standard_output.h"
+#include "run_setup/standard_output.h"
 
 // fopencookie is a GNU extension.
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "front_end/thread_count.h"
+#include "run_setup/thread_count.h"
 
 #include <algorithm>
 #include <thread>

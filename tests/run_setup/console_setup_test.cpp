@@ -1,4 +1,4 @@
-#include "front_end/console_setup.h"
+#include "run_setup/console_setup.h"
 
 #include <gtest/gtest.h>
 

@@ -18,6 +18,9 @@ struct ScaleRate {
 // it is ignored, and without one the rate is 1.
 ScaleRate read_scale_rate(std::string_view text);
 
+// The rate alone of read_scale_rate(TEXT): what the converter's -f sets.
+float read_scale_factor(std::string_view text);
+
 // The warning for a value that is not wholly one number (without
 // "zuravavere: warning: "), or the empty text when it is.
 std::string scale_rate_warning(std::string_view text, const ScaleRate& reading);

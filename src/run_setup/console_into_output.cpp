@@ -1,4 +1,4 @@
-#include "front_end/console_into_output.h"
+#include "run_setup/console_into_output.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "front_end/scale_rate.h"
+#include "run_setup/scale_rate.h"
 
 #include <cmath>
 
@@ -27,6 +27,10 @@ ScaleRate read_scale_rate(std::string_view text) {
     }
     reading.whole = rest == end;
     return reading;
+}
+
+float read_scale_factor(std::string_view text) {
+    return read_scale_rate(text).rate;
 }
 
 std::string scale_rate_warning(std::string_view text, const ScaleRate& reading) {

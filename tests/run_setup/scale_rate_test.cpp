@@ -1,9 +1,12 @@
-#include "front_end/scale_rate.h"
+#include "run_setup/scale_rate.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace zuravavere {
 namespace {
@@ -57,6 +60,22 @@ TEST(ScaleRate, ZeroAndInfinityAreUnusable) {
     EXPECT_FALSE(unusable_scale_rate(std::numeric_limits<float>::max()));
     EXPECT_TRUE(unusable_scale_rate(read_scale_rate("1e39").rate));
     EXPECT_TRUE(unusable_scale_rate(read_scale_rate("1e-50").rate));
+}
+
+// The number at the start, read as a point line's numbers are read.
+TEST(ReadScaleFactor, NumberAtTheStartOrOne) {
+    const float infinity = std::numeric_limits<float>::infinity();
+    const std::pair<const char*, float> cases[] = {
+        {"2.5", 2.5f}, {"2.5abc", 2.5f}, {"-1", -1.0f},  {"1e3", 1000.0f},
+        {".5", 0.5f},  {"1e", 1.0f},     {"0x10", 0.0f}, {"1e39", infinity},
+        {"inf", 1.0f}, {"nan", 1.0f},    {"", 1.0f},     {"  -0.25 ", -0.25f},
+        {"-0", -0.0f}, {"+", 1.0f},      {"0.1", 0.1f},  {"infinity", 1.0f},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(read_scale_factor(text)),
+                  std::bit_cast<std::uint32_t>(expected));
+    }
 }
 
 }  // namespace
