@@ -195,6 +195,36 @@ TEST(AppendTest, HelpVersionAndMistakes) {
     EXPECT_TRUE(sandbox.files().empty());
 }
 
+// A run that ends with no whole block in an OUT it created leaves no OUT,
+// as a failing run removes it: not an empty file, which no reader takes for
+// a particle file. An empty OUT that was there stays as it was.
+TEST(AppendTest, NewOutThatGetsNoBlockIsNotLeftBehind) {
+    Sandbox sandbox;
+    // The header alone: a binary particle file of no blocks.
+    const Bytes header = small_output({});
+    sandbox.write_file("header_only.bin", std::string(header.begin(), header.end()));
+    sandbox.write_file("empty_bin.ztp", "");
+    struct Case {
+        Names arguments;
+        Console console;
+    };
+    const std::vector<Case> cases = {
+        {{"new_bin.ztp", "header_only.bin"},
+         {"appended header_only.bin: 0 blocks, 0 particles\n", "", 0}},
+        {{"new_bin.ztp", "new_bin.ztp"},
+         {"left out new_bin.ztp: it is OUT, the file appended to\n", "", 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        expect_console(sandbox.run_append(c.arguments), c.console);
+        EXPECT_FALSE(sandbox.exists("new_bin.ztp"));
+    }
+    expect_console(sandbox.run_append({"empty_bin.ztp", "header_only.bin"}),
+                   {"appended header_only.bin: 0 blocks, 0 particles\n", "", 0});
+    ASSERT_TRUE(sandbox.exists("empty_bin.ztp"));
+    EXPECT_TRUE(sandbox.read_file("empty_bin.ztp").empty());
+}
+
 // --scale scales as -f does, and only the text inputs.
 TEST(AppendTest, ScaleAsTheConvertersRate) {
     Sandbox sandbox;
