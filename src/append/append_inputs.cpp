@@ -1,6 +1,7 @@
 #include "append/append_inputs.h"
 
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -15,6 +16,17 @@
 namespace zuravavere::append {
 
 namespace {
+
+// Every binary input stays open, its lock held, while the run lasts: a
+// join of many parts needs more descriptors than the usual soft limit of
+// 1024, so the run takes what the hard limit allows.
+void raise_open_file_limit() {
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        (void)::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
 
 bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -100,6 +112,7 @@ std::string damaged_tail_reason(const std::string& name, const BlockScan& scan, 
 
 LookedAtInputs look_at_inputs(const std::string& out, const std::vector<std::string>& input_names,
                               bool all) {
+    raise_open_file_limit();
     LookedAtInputs looked;
     struct stat out_status;
     const bool out_exists = ::stat(out.c_str(), &out_status) == 0;

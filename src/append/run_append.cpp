@@ -357,6 +357,12 @@ int AppendRun::run_inside() {
     current_ = settings_.out;
     // The threads end before OUT is closed.
     series_.reset();
+    if (!out_.has_header) {
+        // No whole block reached OUT: one this run created goes, as on a
+        // failure, rather than stay an empty file; one that was there stays.
+        file_.reset();
+        return 0;
+    }
     file_->close();
     return 0;
 }

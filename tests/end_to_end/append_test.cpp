@@ -2,6 +2,7 @@
 // skipped, left out or refused, with the exact lines, the status and OUT's
 // bytes after each run.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <string>
 #include <vector>
@@ -193,6 +194,64 @@ TEST(AppendTest, HelpVersionAndMistakes) {
                     "than 0\nusage: zuravavere-append [OPTIONS] OUT INPUT...\n",
                     2});
     EXPECT_TRUE(sandbox.files().empty());
+}
+
+// A run that ends with no whole block in an OUT it created leaves no OUT,
+// as a failing run removes it: not an empty file, which no reader takes for
+// a particle file. An empty OUT that was there stays as it was.
+TEST(AppendTest, NewOutThatGetsNoBlockIsNotLeftBehind) {
+    Sandbox sandbox;
+    // The header alone: a binary particle file of no blocks.
+    const Bytes header = small_output({});
+    sandbox.write_file("header_only.bin", std::string(header.begin(), header.end()));
+    sandbox.write_file("empty_bin.ztp", "");
+    struct Case {
+        Names arguments;
+        Console console;
+    };
+    const std::vector<Case> cases = {
+        {{"new_bin.ztp", "header_only.bin"},
+         {"appended header_only.bin: 0 blocks, 0 particles\n", "", 0}},
+        {{"new_bin.ztp", "new_bin.ztp"},
+         {"left out new_bin.ztp: it is OUT, the file appended to\n", "", 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        expect_console(sandbox.run_append(c.arguments), c.console);
+        EXPECT_FALSE(sandbox.exists("new_bin.ztp"));
+    }
+    expect_console(sandbox.run_append({"empty_bin.ztp", "header_only.bin"}),
+                   {"appended header_only.bin: 0 blocks, 0 particles\n", "", 0});
+    ASSERT_TRUE(sandbox.exists("empty_bin.ztp"));
+    EXPECT_TRUE(sandbox.read_file("empty_bin.ztp").empty());
+}
+
+// A join of more parts than the soft limit of open files: every binary
+// input is held open while the run lasts, so the run raises the limit to
+// what the hard one allows.
+TEST(AppendTest, JoinOfMorePartsThanTheSoftOpenFileLimit) {
+    struct rlimit limit;
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    constexpr int kParts = 80;
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < 4 * kParts) {
+        GTEST_SKIP() << "the hard limit of open files is " << limit.rlim_max;
+    }
+    Sandbox sandbox;
+    std::string parts;
+    std::vector<std::int32_t> steps;
+    for (int step = 1; step <= kParts; ++step) {
+        const Bytes part = small_output({step});
+        const std::string name = "part" + std::to_string(1000 + step) + ".bin";
+        sandbox.write_file(name, std::string(part.begin(), part.end()));
+        parts += " " + name;
+        steps.push_back(step);
+    }
+    const ToolResult joined =
+        sandbox.run_program("/bin/sh", {"-c", "ulimit -S -n " + std::to_string(kParts / 2) +
+                                                  " && exec " + ZURAVAVERE_APPEND_EXECUTABLE +
+                                                  " joined_bin.ztp" + parts + " > /dev/null"});
+    expect_console(joined, {"", "", 0});
+    EXPECT_TRUE(same_bytes(small_output(steps), sandbox.read_file("joined_bin.ztp")));
 }
 
 // --scale scales as -f does, and only the text inputs.
