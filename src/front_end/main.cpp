@@ -89,6 +89,6 @@ int main(int argc, char* argv[]) {
     const ConsoleSetup console = zuravavere::detect_console_setup();
     zuravavere::handle_stop_signals(zuravavere::cut_back_watched_output);
     const int status = run(argc, argv, console);
-    zuravavere::check_standard_output();
+    zuravavere::check_standard_output("zuravavere");
     return status;
 }

@@ -95,12 +95,13 @@ void guard_standard_output() {
     stdout = stream;
 }
 
-void check_standard_output() {
+void check_standard_output(std::string_view program) {
     std::fflush(stdout);
     const int failure = first_failure.load(std::memory_order_relaxed);
     // A reader that stopped reading wanted no more: that is no fault.
     if (failure != 0 && failure != EPIPE) {
-        std::fprintf(stderr, "zuravavere: standard output: %s\n", std::strerror(failure));
+        std::fprintf(stderr, "%.*s: standard output: %s\n", static_cast<int>(program.size()),
+                     program.data(), std::strerror(failure));
         std::fflush(stderr);
     }
 }

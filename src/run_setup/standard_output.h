@@ -3,6 +3,8 @@
 // changes the conversion; the run says so on standard error at its end.
 #pragma once
 
+#include <string_view>
+
 namespace zuravavere {
 
 // Ignores SIGPIPE, holds a closed descriptor 1 or 2 with /dev/null (a
@@ -13,8 +15,8 @@ namespace zuravavere {
 void guard_standard_output();
 
 // Flushes stdout; when writing to it failed for another reason than a closed
-// pipe, says "zuravavere: standard output: REASON" on standard error. Called
+// pipe, says "PROGRAM: standard output: REASON" on standard error. Called
 // at every exit of main; it never changes the exit status.
-void check_standard_output();
+void check_standard_output(std::string_view program);
 
 }  // namespace zuravavere

@@ -296,5 +296,31 @@ TEST(AppendTest, ConsoleIntoOutIsRefusedLeavingItAsItWas) {
     }
 }
 
+// A standard output that fails changes neither OUT nor the status, and is
+// named at the end under this command's own name; a closed pipe is no fault.
+TEST(AppendTest, FailingStandardOutputLeavesTheRunAsItWas) {
+    for (const std::string& count : kThreadCounts) {
+        SCOPED_TRACE("threads " + count);
+        const Names command = {"f__bin.ztp", "f_1.ztp", "f_2.ztp"};
+        const auto fresh = [](Sandbox& sandbox) {
+            sandbox.write_file("f_1.ztp", kSmallInput);
+            sandbox.write_file("f_2.ztp", kSmallInput);
+        };
+        Sandbox working;
+        fresh(working);
+        ASSERT_EQ(working.run_append(command, threads(count)).exit_status, 0);
+        Sandbox full;
+        fresh(full);
+        expect_console(full.run_append(command, threads(count), Streams::output_device_full),
+                       {"", "zuravavere-append: standard output: No space left on device\n", 0});
+        EXPECT_TRUE(same_bytes(working.read_file("f__bin.ztp"), full.read_file("f__bin.ztp")));
+        Sandbox closed;
+        fresh(closed);
+        expect_console(closed.run_append(command, threads(count), Streams::output_pipe_closed),
+                       {"", "", 0});
+        EXPECT_TRUE(same_bytes(working.read_file("f__bin.ztp"), closed.read_file("f__bin.ztp")));
+    }
+}
+
 }  // namespace
 }  // namespace zuravavere::end_to_end
