@@ -30,12 +30,7 @@ int run(int argc, char* argv[], const zuravavere::ConsoleSetup& console) {
         }
         return append::run_append(settings, stdout, console.progress_terminal);
     } catch (const ToolExit& exit) {
-        // Standard output first, so that a console showing both keeps their order.
-        std::fflush(stdout);
-        std::FILE* stream = exit.stream() == ConsoleStream::standard_output ? stdout : stderr;
-        std::fwrite(exit.text().data(), 1, exit.text().size(), stream);
-        std::fflush(stream);
-        return exit.status();
+        return print_tool_exit(exit);
     } catch (const std::bad_alloc&) {
         std::fflush(stdout);
         std::fputs("zuravavere-append: out of memory\n", stderr);

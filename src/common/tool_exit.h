@@ -31,6 +31,11 @@ class ToolExit : public std::exception {
 ToolExit fatal_exit(std::string_view message);
 [[noreturn]] void fatal_error(std::string_view message);
 
+// What main does with a ToolExit: flushes standard output first, so that a
+// console showing both streams keeps their order, prints the text on its
+// stream and returns the status.
+int print_tool_exit(const ToolExit& exit);
+
 // An input that is not a usable particle-path file, or a broken name:
 // TEXT on standard output, status 1.
 [[noreturn]] void format_error(std::string text);

@@ -17,12 +17,7 @@ int main(int argc, char* argv[]) {
         const dump::DumpSettings settings = dump::parse_dump_command_line(argc, argv);
         return dump::run_dump(settings, stdout, stderr);
     } catch (const ToolExit& exit) {
-        // Standard output first, so that a console showing both keeps their order.
-        std::fflush(stdout);
-        std::FILE* stream = exit.stream() == ConsoleStream::standard_output ? stdout : stderr;
-        std::fwrite(exit.text().data(), 1, exit.text().size(), stream);
-        std::fflush(stream);
-        return exit.status();
+        return print_tool_exit(exit);
     } catch (const std::bad_alloc&) {
         std::fflush(stdout);
         std::fputs("zuravavere-dump: out of memory\n", stderr);
