@@ -1,5 +1,6 @@
-"""The shell commands of docs/append.md, run as a user pastes them, with the
-built tools first on PATH, on a small generated series:
+"""The shell commands of docs/append.md and of README.md's section on
+zuravavere-append, run as a user pastes them, with the built tools first on
+PATH, on a small generated series:
 
 - the cron line and the watch command of "A series that grows" append the
   steps that are new, but never the newest step file, which the simulation
@@ -109,13 +110,16 @@ def failures_of_splitting(page, path):
 
 def main():
     source, binaries = sys.argv[1], os.path.abspath(sys.argv[2])
-    with open(os.path.join(source, "docs", "append.md"), encoding="utf-8") as text:
-        page = text.read()
     path = binaries + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin")
-    failures = failures_of_growing(page, path) + failures_of_splitting(page, path)
-    for failure in failures:
-        print("docs/append.md: " + failure)
-    return 1 if failures else 0
+    failed = False
+    for name in ("docs/append.md", "README.md"):
+        with open(os.path.join(source, name), encoding="utf-8") as text:
+            page = text.read()
+        failures = failures_of_growing(page, path) + failures_of_splitting(page, path)
+        for failure in failures:
+            print(name + ": " + failure)
+        failed = failed or bool(failures)
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
