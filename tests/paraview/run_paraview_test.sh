@@ -41,14 +41,18 @@ plugin_dir=$prefix/$datadir/zuravavere/paraview
 
 # Runs the command under xvfb-run -a, its output into $work/run.log. Two
 # xvfb-runs started at once can pick the same display, and the one that
-# loses reports that Xvfb failed to start: that is tried again, not a failure.
+# loses reports that Xvfb failed to start; on a loaded machine a client
+# may also find no server yet at the display it was given ("bad X server
+# connection", and ParaView aborts). Either is tried again, checks and all,
+# not a failure: a real fault fails each time.
 under_xvfb() {
     attempt=1
     while :; do
         xvfb-run -a "$@" > "$work/run.log" 2>&1
         status=$?
         if [ "$status" -eq 0 ] || [ "$attempt" -ge 3 ] ||
-            ! grep -q '^xvfb-run: error: Xvfb failed to start' "$work/run.log"; then
+            ! grep -q -e '^xvfb-run: error: Xvfb failed to start' \
+                -e 'bad X server connection' "$work/run.log"; then
             return "$status"
         fi
         attempt=$((attempt + 1))
