@@ -29,11 +29,11 @@ import sys
 def _supply_getargspec():
     if hasattr(inspect, "getargspec"):
         return
-    arg_spec = collections.namedtuple("ArgSpec", "args varargs keywords defaults")
+    arguments_of = collections.namedtuple("ArgSpec", "args varargs keywords defaults")
 
     def getargspec(func):
-        spec = inspect.getfullargspec(func)
-        return arg_spec(spec.args, spec.varargs, spec.varkw, spec.defaults)
+        full = inspect.getfullargspec(func)
+        return arguments_of(full.args, full.varargs, full.varkw, full.defaults)
 
     inspect.getargspec = getargspec
 

@@ -64,13 +64,13 @@ def _particle_module():
         if not os.path.isfile(path):
             raise ImportError(f"the zuravavere reader needs {path}, which is not there")
         # As a package, so that its own relative imports find its other files.
-        spec = importlib.util.spec_from_file_location(
+        found = importlib.util.spec_from_file_location(
             _MODULE_NAME, path, submodule_search_locations=[folder])
-        module = importlib.util.module_from_spec(spec)
+        module = importlib.util.module_from_spec(found)
         # Registered before it runs: its dataclasses look their module up.
         sys.modules[_MODULE_NAME] = module
         try:
-            spec.loader.exec_module(module)
+            found.loader.exec_module(module)
         except BaseException:
             del sys.modules[_MODULE_NAME]
             raise

@@ -28,8 +28,8 @@ void raise_open_file_limit() {
     }
 }
 
-bool same_file(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+FileIdentity identity_of(const struct stat& status) {
+    return {status.st_dev, status.st_ino};
 }
 
 // Whether NAME is a regular file that starts with the magic, opened as FD
@@ -118,8 +118,8 @@ LookedAtInputs look_at_inputs(const std::string& out, const std::vector<std::str
     const bool out_exists = ::stat(out.c_str(), &out_status) == 0;
     for (const std::string& name : input_names) {
         struct stat status;
-        if (name == out ||
-            (out_exists && ::stat(name.c_str(), &status) == 0 && same_file(status, out_status))) {
+        if (name == out || (out_exists && ::stat(name.c_str(), &status) == 0 &&
+                            identity_of(status) == identity_of(out_status))) {
             looked.left_out.push_back(name);
             continue;
         }

@@ -57,10 +57,9 @@ float checked_scale_rate(const AppendSettings& settings, std::FILE* console) {
         throw append_usage_mistake("--scale " + settings.scale_text +
                                    ": the rate must be a finite number other than 0");
     }
-    const std::string warning = scale_rate_warning(settings.scale_text, reading);
+    const std::string warning = scale_rate_warning("--scale", settings.scale_text, reading);
     if (!warning.empty()) {
-        // The converter's text names its own option.
-        print_warning(console, "--scale" + warning.substr(2));
+        print_warning(console, warning);
     }
     return reading.rate;
 }

@@ -64,7 +64,7 @@ void check_scale_rate(const RunSettings& settings, std::FILE* console) {
         return;
     }
     const ScaleRate reading = read_scale_rate(settings.scale_text);
-    const std::string warning = scale_rate_warning(settings.scale_text, reading);
+    const std::string warning = scale_rate_warning("-f", settings.scale_text, reading);
     if (!warning.empty()) {
         print_warning(console, warning);
     }

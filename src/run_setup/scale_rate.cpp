@@ -33,11 +33,12 @@ float read_scale_factor(std::string_view text) {
     return read_scale_rate(text).rate;
 }
 
-std::string scale_rate_warning(std::string_view text, const ScaleRate& reading) {
+std::string scale_rate_warning(std::string_view option, std::string_view text,
+                               const ScaleRate& reading) {
     if (reading.whole) {
         return {};
     }
-    const std::string value = "-f \"" + std::string(text) + "\": ";
+    const std::string value = std::string(option) + " \"" + std::string(text) + "\": ";
     if (reading.number_text.empty()) {
         return value + "no number in it; the rate stays 1";
     }

@@ -21,9 +21,10 @@ ScaleRate read_scale_rate(std::string_view text);
 // The rate alone of read_scale_rate(TEXT): what the converter's -f sets.
 float read_scale_factor(std::string_view text);
 
-// The warning for a value that is not wholly one number (without
-// "zuravavere: warning: "), or the empty text when it is.
-std::string scale_rate_warning(std::string_view text, const ScaleRate& reading);
+// The warning for a value that is not wholly one number, given with OPTION
+// (without "zuravavere: warning: "), or the empty text when it is.
+std::string scale_rate_warning(std::string_view option, std::string_view text,
+                               const ScaleRate& reading);
 
 // A rate that changes no coordinate into a useful one: 0 (also a number too
 // small for a float) or an infinity (a number beyond the float range).

@@ -265,6 +265,15 @@ TEST(AppendTest, ScaleAsTheConvertersRate) {
     expect_console(sandbox.run_append({"--scale=2.5", "e/d__bin.ztp", "d_2.ztp"}),
                    {"appended d_2.ztp: step 2, 2 particles\n", "", 0});
     EXPECT_TRUE(same_bytes(sandbox.read_file("d__bin.ztp"), sandbox.read_file("e/d__bin.ztp")));
+
+    // A value that is not wholly one number: the converter's warning, in the
+    // words of this command's option.
+    sandbox.write_file("d_3.ztp", kSmallInput);
+    expect_console(sandbox.run_append({"--scale", "2.5x", "e/d__bin.ztp", "d_3.ztp"}),
+                   {"appended d_3.ztp: step 3, 2 particles\n",
+                    "zuravavere-append: warning: --scale \"2.5x\": the rate is the number at its "
+                    "start, \"2.5\"; the rest is ignored\n",
+                    0});
 }
 
 // A console stream appended into OUT would put text among its blocks: the

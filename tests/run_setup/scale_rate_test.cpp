@@ -42,7 +42,7 @@ TEST(ScaleRate, WhatWasReadAndTheWarning) {
         const ScaleRate reading = read_scale_rate(c.text);
         EXPECT_EQ(reading.number_text, c.number_text);
         EXPECT_EQ(reading.whole, c.whole);
-        EXPECT_EQ(scale_rate_warning(c.text, reading), c.warning);
+        EXPECT_EQ(scale_rate_warning("-f", c.text, reading), c.warning);
         if (reading.number_text.empty()) {
             EXPECT_EQ(reading.rate, 1.0f);
         }
